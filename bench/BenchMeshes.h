@@ -1,6 +1,10 @@
 #pragma once
 // Triangle meshes the benchmarks share as input of both sides.
 
+#include <cmath>
+#include <numbers>
+#include <vector>
+
 #include "bench/VolumeBooleanCgal.h"
 
 // The box lo..hi with every face cut into k x k squares of two triangles,
@@ -54,3 +58,29 @@ inline TriMesh Box(const double lo[3], const double hi[3], int k) {
   return c;
 }
 
+
+// The sphere of radius r about (cx, cy, cz): a fan at each pole and
+// stacks - 2 bands of slices quads of two triangles, facing out.
+inline TriMesh Sphere(double cx, double cy, double cz, double r, int slices, int stacks) {
+  TriMesh m;
+  m.points.push_back({cx, cy, cz - r});
+  for (int i = 1; i < stacks; ++i) {
+    const double phi = std::numbers::pi * i / stacks - std::numbers::pi / 2;
+    for (int j = 0; j < slices; ++j) {
+      const double th = 2 * std::numbers::pi * j / slices;
+      m.points.push_back({cx + r * std::cos(phi) * std::cos(th), cy + r * std::cos(phi) * std::sin(th),
+                          cz + r * std::sin(phi)});
+    }
+  }
+  const int top = static_cast<int>(m.points.size());
+  m.points.push_back({cx, cy, cz + r});
+  auto at = [&](int ring, int j) { return 1 + ring * slices + (j % slices); };
+  for (int j = 0; j < slices; ++j) m.tris.push_back({0, at(0, j + 1), at(0, j)});
+  for (int i = 0; i + 1 < stacks - 1; ++i)
+    for (int j = 0; j < slices; ++j) {
+      m.tris.push_back({at(i, j), at(i, j + 1), at(i + 1, j + 1)});
+      m.tris.push_back({at(i, j), at(i + 1, j + 1), at(i + 1, j)});
+    }
+  for (int j = 0; j < slices; ++j) m.tris.push_back({top, at(stacks - 2, j), at(stacks - 2, j + 1)});
+  return m;
+}

@@ -11,6 +11,7 @@
 #include <CGAL/Boolean_set_operations_2.h>
 #include <CGAL/Exact_predicates_exact_constructions_kernel.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/Polygon_mesh_processing/clip.h>
 #include <CGAL/Polygon_mesh_processing/corefinement.h>
 #include <CGAL/Polygon_mesh_processing/extrude.h>
 #include <CGAL/Polygon_mesh_processing/measure.h>
@@ -52,15 +53,58 @@ double Perimeter(const Polygon& p) {
 
 }  // namespace
 
-double CgalExtrudeSubtractVolume(const TriMesh& volume, const TriMesh& base, const double dir[3]) {
+namespace {
+
+double ExtrudeBoolean(const TriMesh& volume, const TriMesh& base, const double dir[3], bool subtract) {
   try {
     Mesh mv, mb, prism, out;
     Build(mv, volume);
     Build(mb, base);
     PMP::extrude_mesh(mb, prism, K::Vector_3(dir[0], dir[1], dir[2]));
     if (!PMP::is_outward_oriented(prism)) PMP::reverse_face_orientations(prism);
-    if (!PMP::corefine_and_compute_difference(mv, prism, out)) return -1;
+    const bool ok = subtract ? PMP::corefine_and_compute_difference(mv, prism, out)
+                             : PMP::corefine_and_compute_intersection(mv, prism, out);
+    if (!ok) return -1;
     return out.number_of_faces() == 0 ? 0.0 : CGAL::to_double(PMP::volume(out));
+  } catch (...) {
+    return -1;
+  }
+}
+
+}  // namespace
+
+double CgalExtrudeSubtractVolume(const TriMesh& volume, const TriMesh& base, const double dir[3]) {
+  return ExtrudeBoolean(volume, base, dir, true);
+}
+
+double CgalExtrudeIntersectVolume(const TriMesh& volume, const TriMesh& base, const double dir[3]) {
+  return ExtrudeBoolean(volume, base, dir, false);
+}
+
+long CgalSplit(const TriMesh& mesh, const TriMesh& splitter, TriMesh* out) {
+  try {
+    Mesh m, s;
+    Build(m, mesh);
+    Build(s, splitter);
+    PMP::split(m, s);
+    if (out) {
+      out->points.clear();
+      out->tris.clear();
+      std::vector<int> at(m.number_of_vertices() + m.number_of_removed_vertices(), -1);
+      for (const auto v : m.vertices()) {
+        at[v.idx()] = static_cast<int>(out->points.size());
+        const auto& p = m.point(v);
+        out->points.push_back({CGAL::to_double(p.x()), CGAL::to_double(p.y()), CGAL::to_double(p.z())});
+      }
+      for (const auto f : m.faces()) {
+        std::array<int, 3> t{};
+        int k = 0;
+        for (const auto v : CGAL::vertices_around_face(m.halfedge(f), m))
+          if (k < 3) t[k++] = at[v.idx()];
+        out->tris.push_back(t);
+      }
+    }
+    return static_cast<long>(m.number_of_faces());
   } catch (...) {
     return -1;
   }

@@ -14,6 +14,15 @@
 // to face out), then subtracted from the volume (corefine_and_compute_
 // difference). The result's volume, or a negative value when CGAL fails.
 double CgalExtrudeSubtractVolume(const TriMesh& volume, const TriMesh& base, const double dir[3]);
+// The same prism intersected with the volume
+// (corefine_and_compute_intersection).
+double CgalExtrudeIntersectVolume(const TriMesh& volume, const TriMesh& base, const double dir[3]);
+
+// The mesh split along its crossings with the splitter mesh
+// (Polygon_mesh_processing::split, which leaves the pieces as separate
+// components); the number of faces of the result, or a negative value when
+// CGAL fails. With out given, the result's points and triangles.
+long CgalSplit(const TriMesh& mesh, const TriMesh& splitter, TriMesh* out);
 
 // A planar polygon set holding axis rectangles, for the union of one more.
 class CgalRectSet {

@@ -30,6 +30,20 @@ constexpr unsigned int kQSUR = SDK_ID4('Q', 'S', 'U', 'R');
 constexpr unsigned int kSHP3 = SDK_ID4('S', 'H', 'P', '3');
 constexpr unsigned int kQDIM = SDK_ID4('Q', 'D', 'I', 'M');
 constexpr unsigned int kCOLR = SDK_ID4('C', 'O', 'L', 'R');
+// The tags of an SHP3 instance polygon.
+constexpr unsigned int kSDIR = SDK_ID4('S', 'D', 'I', 'R');
+constexpr unsigned int kPART = SDK_ID4('P', 'A', 'R', 'T');
+constexpr unsigned int kSLIB = SDK_ID4('S', 'L', 'I', 'B');
+constexpr unsigned int kSCOR = SDK_ID4('S', 'C', 'O', 'R');
+constexpr unsigned int kSCOT = SDK_ID4('S', 'C', 'O', 'T');
+
+// An SCOR text's four corner angles ("%lf %lf %lf %lf", blanks after them
+// only) into out; false, out unchanged, for null or any other text.
+bool ReadShpInstCorners(const char* text, Vec4<double>& out);
+// An SLIB text's library kind ("%d", blanks after it only) as its
+// non-negative remainder by the kind count; kind 0 for null or any other
+// text.
+e_LibType ReadShpInstLibType(const char* text);
 }  // namespace lwcode
 
 class LwElements : public Elements {

@@ -25,11 +25,11 @@
 
 namespace {
 
-constexpr unsigned int kSDIR = SDK_ID4('S', 'D', 'I', 'R');
-constexpr unsigned int kPART = SDK_ID4('P', 'A', 'R', 'T');
-constexpr unsigned int kSLIB = SDK_ID4('S', 'L', 'I', 'B');
-constexpr unsigned int kSCOR = SDK_ID4('S', 'C', 'O', 'R');
-constexpr unsigned int kSCOT = SDK_ID4('S', 'C', 'O', 'T');
+using lwcode::kPART;
+using lwcode::kSCOR;
+using lwcode::kSCOT;
+using lwcode::kSDIR;
+using lwcode::kSLIB;
 
 // True when only white space follows position n of text.
 bool RestIsBlank(const char* text, int n) {
@@ -402,8 +402,7 @@ const char* LwElements::ElemTag(int elem, unsigned int tag) const {
   return op->polyTag(op->state, inPolIds.items[elem], tag);
 }
 
-bool LwElements::acquireShpInstCornAngles(int elem, Vec4<double>& out) const {
-  const char* text = ElemTag(elem, kSCOR);
+bool lwcode::ReadShpInstCorners(const char* text, Vec4<double>& out) {
   if (!text) return false;
   Vec4<double> v;
   int n = 0;
@@ -412,12 +411,17 @@ bool LwElements::acquireShpInstCornAngles(int elem, Vec4<double>& out) const {
   return true;
 }
 
-e_LibType LwElements::acquireShpInstLibType(int elem) const {
-  const char* text = ElemTag(elem, kSLIB);
+e_LibType lwcode::ReadShpInstLibType(const char* text) {
   int v = 0, n = 0;
   if (!text || std::sscanf(text, "%d%n", &v, &n) != 1 || !RestIsBlank(text, n)) return e_LibType(0);
   return e_LibType(NonNegRem(v, kLibTypeCount));
 }
+
+bool LwElements::acquireShpInstCornAngles(int elem, Vec4<double>& out) const {
+  return lwcode::ReadShpInstCorners(ElemTag(elem, kSCOR), out);
+}
+
+e_LibType LwElements::acquireShpInstLibType(int elem) const { return lwcode::ReadShpInstLibType(ElemTag(elem, kSLIB)); }
 
 void LwElements::acquireShpCollType(ShpInst& inst, int elem) const {
   const char* text = ElemTag(elem, kSCOT);

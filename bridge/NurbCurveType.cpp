@@ -14,7 +14,9 @@
 #include "geometry/mesh/Points.h"
 #include "geometry/surfaces/TypeAccessLWPol.h"
 #include "host/ModuleGlobals.h"
+#include "options/Opt.h"
 #include "options/OptLeg.h"
+#include "options/OptionsFiles.h"
 
 namespace {
 
@@ -211,6 +213,24 @@ namespace {
 const char* const kDescription = "Nurbs curve definition Plugin";
 
 }  // namespace
+
+namespace {
+
+// Where the options tree file was found damaged: the load count then.
+bool treeDamaged = false;
+unsigned damagedAtLoad = 0;
+
+}  // namespace
+
+void LoadOptionsForDisplay() {
+  const Opt* root = g_opt.Obj();
+  if (!root || !options.Obj() || root->IsLoaded()) return;
+  if (treeDamaged && damagedAtLoad == LoadOptionsCount()) return;
+  bool damaged = false;
+  LoadOptionsKeepRoot(options, g_opt, damaged);
+  treeDamaged = damaged;
+  damagedAtLoad = LoadOptionsCount();
+}
 
 int ActivatePolygonHandler(int version, GlobalFunc* global, void* local, const st_LWInstanceFuncs& funcs) {
   if (version != POLYGON_HANDLER_VERSION) return ACTIVATE_BAD_VERSION;

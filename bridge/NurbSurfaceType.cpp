@@ -56,22 +56,6 @@ bool ReadDegreeAndKnots(LWChunkString& t, BKnot<float>& k, std::uint32_t count) 
 // degree.
 bool IsClosedKnot(const BKnot<float>& k) { return !(k.items[0] == k.items[k.degree]); }
 
-// Where the options tree file was found damaged: the load count then.
-bool treeDamaged = false;
-unsigned damagedAtLoad = 0;
-
-// The options loaded once the first surface is shown, unless a tool has
-// loaded them already; a damaged tree file waits for the next load.
-void LoadOptionsForDisplay() {
-  const Opt* root = g_opt.Obj();
-  if (!root || !options.Obj() || root->IsLoaded()) return;
-  if (treeDamaged && damagedAtLoad == LoadOptionsCount()) return;
-  bool damaged = false;
-  LoadOptionsKeepRoot(options, g_opt, damaged);
-  treeDamaged = damaged;
-  damagedAtLoad = LoadOptionsCount();
-}
-
 }  // namespace
 
 NurbsSurfacePolygonDesc::NurbsSurfacePolygonDesc() { mesh = new NurbsFreeze<float>(); }

@@ -1,8 +1,9 @@
 #pragma once
-// What the NURBS polygon types (CUR2 curves, QSUR surfaces) share: reading
-// a polygon's stored texts and segments through the host's polygon-type
-// access in the single precision of the display, and the handler's
-// activation and record. Each type keeps its own cache and callbacks.
+// What the custom polygon types (CUR2 curves, QSUR surfaces, SHP3
+// instances) share: reading a polygon's stored texts and segments through
+// the host's polygon-type access in the single precision of the display,
+// the options they display by, and the handler's activation and record.
+// Each type keeps its own cache and callbacks.
 //
 // Stored tags are outside input: every count is checked against the
 // vertices and the text still left before anything is sized or looped.
@@ -47,6 +48,12 @@ bool ScanPolygonSeg(NurbsCurve<T>& curve, PolygonTypeTexts& t, st_LWPolygonTypeA
 // The NURBS division count the display meshes use: the legacy options'
 // (1 to 256), 16 without options.
 int NurbsDisplayDivisions();
+
+// The options loaded for the first polygon shown, unless a tool has loaded
+// them already (so that the division count and the library root are the
+// user's); a tree file that cannot be read is not tried again before
+// another load of the options (a tool's activation).
+void LoadOptionsForDisplay();
 
 // Activation of a polygon handler: version 5 only (otherwise 1, nothing
 // installed); fills local's instance functions after priv with funcs' (when

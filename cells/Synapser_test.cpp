@@ -339,6 +339,13 @@ TEST(Synapser, ExTagMarksItsOwnerUnlessTheTagIsAnOptionField) {
   ex.SetTag(*static_cast<Tag*>(other.TagAt(0)));
   EXPECT_EQ(EntryCount(t), 0);
   EXPECT_EQ(EntryCount(*other.TagAt(0)), 1);
+  // Unbind does the same in one step and leaves the field reading none.
+  ex.Unbind();
+  EXPECT_EQ(EntryCount(*other.TagAt(0)), 0);
+  EXPECT_EQ(ex.Bound(), nullptr);
+  EXPECT_EQ(ex.Get(), nullptr);
+  ex.Unbind();
+  EXPECT_EQ(ex.Bound(), nullptr);
 }
 
 }  // namespace

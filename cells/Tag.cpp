@@ -186,6 +186,13 @@ void ExTag::Copy(const Cell& other) {
   if (const auto* o = dynamic_cast<const BTag*>(&other); o && o != this) name.SetString(o->Name());
 }
 
+void ExTag::Unbind() {
+  if (Tag* old = bound.Obj()) {
+    if (Synapser* s = old->SynapserP()) s->DeleteFast(master);
+  }
+  bound = static_cast<const Tag*>(nullptr);
+}
+
 void ExTag::SetTag(Tag& tag) {
   if (bound.Obj() != &tag) bound = &tag;
   Synapser& s = tag.SynapserM();

@@ -161,6 +161,10 @@ class ExTag : public BTag {
 
   // Binds the field to `tag` and registers it in tag's partner list.
   void SetTag(Tag& tag);
+  // Takes this field out of the bound tag's partner list and drops the
+  // binding; nothing while unbound. Rebinding calls it first, so a field
+  // never stays a partner of a tag it no longer refers to.
+  void Unbind();
   Tag* Bound() const { return bound.Obj(); }
 
  private:

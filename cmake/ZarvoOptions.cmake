@@ -12,6 +12,14 @@ if(ZARVO_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# Whether clang instruments this build for a sanitizer or libFuzzer (the fuzz
+# presets pass the flags themselves): their runtimes then live in the programs
+# alone, and a shared library leaves those symbols to the program loading it.
+set(ZARVO_CLANG_SANITIZED OFF)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND (ZARVO_SANITIZE OR CMAKE_CXX_FLAGS MATCHES "-fsanitize="))
+  set(ZARVO_CLANG_SANITIZED ON)
+endif()
+
 function(zarvo_apply_options target)
   target_compile_options(${target} PRIVATE ${ZARVO_WARNINGS})
 endfunction()

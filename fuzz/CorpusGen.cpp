@@ -17,8 +17,14 @@
 #include "geometry/mesh/RawMeshCells.h"
 #include "objects/base/ZarvoObj.h"
 #include "objects/primitives/BoxObj.h"
+#include "options/sets/library/AddLibView.h"
+#include "options/sets/library/LibOpt.h"
+#include "options/sets/library/LibTypeView.h"
 #include "options/sets/objects/primitives/BoxObjOpt.h"
+#include "options/sets/objects/stairs/StepsOpt.h"
 #include "ui/panels/PanelMarkers.h"
+#include "objects/railings/RailingObj.h"
+#include "options/sets/objects/railings/RailingOpt.h"
 #include "options/DistCell.h"
 #include "options/sets/tools/uv/MaterialsCell.h"
 #include "tools/RegisterCellsOfTools.h"
@@ -26,9 +32,13 @@
 #include "tools/framework/CsTool.h"
 #include "tools/framework/SceneCmd.h"
 #include "tools/framework/ValType.h"
+#include "tools/modify/ArcCutUtil.h"
 #include "tools/modify/ExplodeUtil.h"
+#include "tools/modify/KnifeUtil.h"
+#include "tools/modify/LineCutUtil.h"
 #include "tools/modify/MirrorUtil.h"
 #include "tools/modify/MoveUtil.h"
+#include "tools/modify/RectCutUtil.h"
 #include "tools/modify/RotateUtil.h"
 #include "tools/modify/ScaleUtil.h"
 #include "tools/snap/RegisterCellsOfSnap.h"
@@ -394,5 +404,94 @@ int main(int argc, char** argv) {
   writeKeyed("mirror_util_current", MirrorUtil::kCellSKey, mirror);
   ExplodeUtil explode;
   writeKeyed("explode_util_current", ExplodeUtil::kCellSKey, explode);
+  // The line and rectangle cuts read by their class keys: a locked chain
+  // of three points, a rectangle size off its default.
+  LineCutUtil lineCut;
+  lineCut.NetT()->WorkUcs()->Alloc(CSys<double>());
+  lineCut.NetT()->SetTagInt(CsTool::kPhase, 1);
+  for (const Vec3<double>& p : {Vec3<double>(0, 0, 0), Vec3<double>(2, 0, 0), Vec3<double>(2, 1, 0)})
+    lineCut.NetT()->AddPnt(p);
+  lineCut.NetT()->SetTagInt(NetTool::kLocked, 1);
+  writeKeyed("line_cut_util_current", LineCutUtil::kCellSKey, lineCut);
+  RectCutUtil rectCut;
+  setDbl(*rectCut.Size(), RectToolSize::kX, 2.5);
+  setDbl(*rectCut.Size(), RectToolSize::kY, 0.5);
+  writeKeyed("rect_cut_util_current", RectCutUtil::kCellSKey, rectCut);
+  // The knife with the vector of a drag, the arc and circle cuts with the
+  // sizes of a drawn quarter arc and ellipse.
+  KnifeUtil knife;
+  setDbl(*knife.VecT(), VectorTool::kDist, 4.0);
+  writeKeyed("knife_util_current", KnifeUtil::kCellSKey, knife);
+  ArcCutUtil arcCut;
+  setDbl(*static_cast<HCell*>(arcCut.ArcT()->TagAt(ArcTool::kSize)->GetM()), 0, 1.5);
+  setDbl(*static_cast<HCell*>(arcCut.ArcT()->TagAt(ArcTool::kSize)->GetM()), 1, 1.5707963267948966);
+  writeKeyed("arc_cut_util_current", ArcCutUtil::kCellSKey, arcCut);
+  CircCutUtil circCut;
+  setInt(*circCut.CircT(), CircTool::kMode, CircTool::kModeElliptic);
+  setDbl(*static_cast<HCell*>(circCut.CircT()->TagAt(CircTool::kSize)->GetM()), 0, 0.5);
+  setDbl(*static_cast<HCell*>(circCut.CircT()->TagAt(CircTool::kSize)->GetM()), 1, 0.25);
+  writeKeyed("circ_cut_util_current", CircCutUtil::kCellSKey, circCut);
+  // A railing object read by its class key: a definition with sub-rails,
+  // posts and sub-posts on, an enumeration value outside its list.
+  RailingObj railing;
+  RailingOpt& def = *railing.Railing();
+  *static_cast<Tag*>(def.TagAt(RailingOpt::kSubRailProfile))->IntM() = 2;
+  *static_cast<Tag*>(def.TagAt(RailingOpt::kSubRailCount))->IntM() = 3;
+  *static_cast<Tag*>(def.TagAt(RailingOpt::kPost))->IntM() = 3;
+  *static_cast<Tag*>(def.TagAt(RailingOpt::kPostPlace))->IntM() = 7;
+  *static_cast<Tag*>(def.TagAt(RailingOpt::kSubPost))->IntM() = 1;
+  static_cast<DblCell*>(def.TagAt(RailingOpt::kOffset)->GetM())->value = 0.05;
+  writeKeyed("railing_obj_current", RailingObj::kCellSKey, railing);
+  oldBoxOut.close();
+
+  // Library choices read by their class keys: a list with empty slots (in
+  // the middle and at the end), choices of types outside the library, and
+  // the two views that own their choices.
+  LibOptContCell choices;
+  for (LibOpt* o : {new LibOpt(7, "Roofs", "ridge.s3d"), static_cast<LibOpt*>(nullptr), new LibOpt(10, "", ""),
+                    static_cast<LibOpt*>(nullptr)})
+    choices.value.items = MoveItemToCont(choices.value.items, choices.value.count, choices.value.capacity, o, 4);
+  writeKeyed("lib_opt_cont_empty_slots", LibOptContCell::kCellSKey, choices);
+  writeKeyed("lib_opt_type_11", LibOpt::kCellSKey, LibOpt(11, "Arch", "a.s3d"));
+  writeKeyed("lib_opt_type_minus_12", LibOpt::kCellSKey, LibOpt(-12, "../Out", "../../x.s3d"));
+  LibTypeView typeView;
+  typeView.Ini(7, 1, 8);
+  typeView.Choice()->SetDir("Edges");
+  typeView.Choice()->SetFile("left.s3d");
+  writeKeyed("lib_type_view_current", LibTypeView::kCellSKey, typeView);
+  AddLibView addView;
+  *static_cast<Tag*>(addView.TagAt(addView.FindTag("LibI")))->IntM() = 4;
+  if (auto* shingles = dynamic_cast<LibOpt*>(addView.TagAt(addView.FindTag("ShinOpt"))->GetM()))
+    shingles->SetDir("Slate");
+  writeKeyed("add_lib_view_current", AddLibView::kCellSKey, addView);
+
+  // Old step definitions read by their class key: at 5.5 the crossed
+  // railing flags, the old beam fields and a dropped count beside a current
+  // depth; at 5.2 the railing height and offset bound for the preset and a
+  // dropped orientation.
+  const unsigned long long stepsKey = StepsOpt::kCellSKey;
+  const auto writeOld = [&](const char* name, std::uint8_t versionByte, const Payload& p) {
+    std::ofstream o(dir + "/" + name, std::ios::binary);
+    o.put(static_cast<char>(versionByte));
+    o.write(reinterpret_cast<const char*>(&stepsKey), 8);
+    o.write(p.b.data(), static_cast<std::streamsize>(p.b.size()));
+  };
+  Payload steps55;
+  const std::int32_t seven = 7;
+  steps55.Raw(&seven, 4);
+  steps55.Field("RailingRight", IntCell::kCellSKey, i32(1), "5.500000");
+  steps55.Field("RailingLeft", IntCell::kCellSKey, i32(0), "5.500000");
+  steps55.Field("Count", IntCell::kCellSKey, i32(12), "5.500000");
+  steps55.Field("BeamsBool", IntCell::kCellSKey, i32(1), "5.500000");
+  steps55.Field("BeamsCount", IntCell::kCellSKey, i32(3), "5.500000");
+  steps55.Field("BeamsOffset", DistCell::kCellSKey, dbl(0.1), "5.500000");
+  steps55.Field("StepDepth", DistCell::kCellSKey, dbl(0.28), "5.500000");
+  writeOld("steps_opt_retired_5_5", 3, steps55);
+  Payload steps52;
+  steps52.Raw(&three, 4);
+  steps52.Field("RailingHeight", DistCell::kCellSKey, dbl(1.1), "5.200000");
+  steps52.Field("RailingOffset", DistCell::kCellSKey, dbl(0.05), "5.200000");
+  steps52.Field("OrientHV", ec_HV::kCellSKey, i32(1), "5.200000");
+  writeOld("steps_opt_retired_5_2", 2, steps52);
   return 0;
 }

@@ -8,7 +8,8 @@
 // tree writing the same bytes; and that the tag path read from the stream
 // resolves or fails without touching memory outside the tree; and that a
 // panel gathering the hidden data of the read tree walks it whole and, as
-// the host panel, adds nothing.
+// the host panel, adds nothing. Library choices, lists and views read by
+// their class keys are checked against a tree that has no roots.
 
 #include <cstdint>
 #include <cstdlib>
@@ -25,15 +26,23 @@
 #include "objects/RegisterCellsOfParamObjects.h"
 #include "objects/base/ZarvoObj.h"
 #include "objects/primitives/BoxObj.h"
+#include "objects/railings/RailingObj.h"
 #include "fuzz/RecordBytes.h"
 #include "options/RegisterCellsOfOptions.h"
+#include "options/sets/library/Lib.h"
+#include "options/sets/library/LibOpt.h"
+#include "options/sets/library/LibView.h"
 #include "tools/RegisterCellsOfTools.h"
 #include "tools/framework/CsTool.h"
 #include "tools/framework/GObj.h"
 #include "tools/framework/SceneCmd.h"
+#include "tools/modify/ArcCutUtil.h"
 #include "tools/modify/ExplodeUtil.h"
+#include "tools/modify/KnifeUtil.h"
+#include "tools/modify/LineCutUtil.h"
 #include "tools/modify/MirrorUtil.h"
 #include "tools/modify/MoveUtil.h"
+#include "tools/modify/RectCutUtil.h"
 #include "tools/modify/RotateUtil.h"
 #include "tools/modify/ScaleUtil.h"
 #include "tools/snap/RegisterCellsOfSnap.h"
@@ -47,6 +56,44 @@
 #include "ui/panels/PanelMarkers.h"
 
 using fuzzrec::Bytes;
+
+namespace {
+
+// A library choice read from any bytes is placed by the tree only when its
+// type is one of the library's: a tree without roots finds none.
+void CheckChoice(LibOpt& opt) {
+  Lib noRoots;
+  if (noRoots.FindFileItem(opt, 0, 0) || noRoots.RefreshLibView(opt, -1, -1, true, true) ||
+      noRoots.FindShapeDefer(opt, -1, -1))
+    std::abort();
+  if (opt.IsFile() && !opt.IsDir()) std::abort();
+}
+
+// The library cells a class key may read: choices, their lists (every index
+// names something, and the list writes what reads back equal) and views,
+// which without a tree load nothing.
+void CheckLibraryCell(Cell* c) {
+  if (auto* opt = dynamic_cast<LibOpt*>(c)) CheckChoice(*opt);
+  if (auto* list = dynamic_cast<LibOptContCell*>(c)) {
+    for (int i = -1; i <= list->Count(); ++i)
+      if (!list->Name(i)) std::abort();
+    for (int i = 0; i < list->Count(); ++i)
+      if (list->value.items[i]) CheckChoice(*list->value.items[i]);
+    MemBlock out;
+    MemBlockW w(out);
+    if (!list->Export(w)) std::abort();
+    LibOptContCell again;
+    MemBlockR r(out);
+    if (!again.Import(r, 2020.01) || !again.IsEqual(*list)) std::abort();
+  }
+  if (auto* view = dynamic_cast<LibView*>(c)) {
+    view->Refresh();
+    if (LibOpt* opt = view->Choice()) CheckChoice(*opt);
+    if (view->ShapeDeferMP() || view->PresetDeferMP()) std::abort();
+  }
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // The panels' classes too: objects carry a panel field that must load (and
@@ -112,7 +159,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                VectorTool::kCellSKey, RectTool::kCellSKey, RectCorn::kCellSKey,
                                                ZarvoObj::kCellSKey,   BoxObj::kCellSKey,    MoveUtil::kCellSKey,
                                                RotateUtil::kCellSKey, ScaleUtil::kCellSKey, MirrorUtil::kCellSKey,
-                                               ExplodeUtil::kCellSKey};
+                                               ExplodeUtil::kCellSKey, RailingObj::kCellSKey, LineCutUtil::kCellSKey,
+                                               RectCutUtil::kCellSKey, KnifeUtil::kCellSKey, ArcCutUtil::kCellSKey,
+                                               CircCutUtil::kCellSKey};
     // 0x50-0x5F reach the first sixteen keys, 0x40-0x4F the ones after.
     if ((key & 0xE0) == 0x40) {
       const unsigned long long slot = (key & 0x10) ? (key & 0xF) : 16 + (key & 0xF);
@@ -121,7 +170,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     MemBlock rest;
     rest.SetData(data + 9, size - 9);
     MemBlockR rr(rest);
-    delete ImportByKey(key, rr, version);
+    SObject<Cell> read;
+    read = ImportByKey(key, rr, version);
+    CheckLibraryCell(read.Obj());
   }
   return 0;
 }

@@ -4,18 +4,20 @@
 //
 // Input: byte 0 the flags (bit 0 closed, bit 1 trim crossings, bit 2 side,
 // bit 3 a tilted coordinate system, bits 4-5 the tolerance of free-form
-// segments, bit 6 one request per segment and every chunk back), byte 1 the
-// offset (from a table from 1e-9 to the largest double, special values
-// included), then per segment a kind byte (0 line, 1 arc, 2 cubic, 3 a
-// second offset for this segment) and one byte per coordinate pair. At most
-// 12 segments.
+// segments, bit 6 one request per segment and every chunk back, bit 7 the
+// loop offset instead), byte 1 the offset (from a table from 1e-9 to the
+// largest double, special values included), then per segment a kind byte (0
+// line, 1 arc, 2 cubic, 3 a second offset for this segment) and one byte per
+// coordinate pair. At most 6 segments, of them 2 arcs or cubics.
 //
 // Beyond "no crash, no hang, no leak, no undefined behaviour": every piece
 // handed back has at least two control points, all finite.
 //
-// The same chain also goes through the loop offset (open or closed as the
-// flags say; bit 2 set: both sides; the same offsets), divided, joined,
-// trimmed and exported.
+// With bit 7 set the chain goes through the loop offset instead (open or
+// closed as the flags say; bit 2 set: both sides; the same offsets),
+// divided, joined, trimmed and exported. One offset an input and the caps on
+// segments keep an input cheap enough under the sanitizers that a run of
+// minutes meets many of them.
 
 #include <algorithm>
 #include <cmath>
@@ -38,6 +40,10 @@ namespace {
 using V3 = Vec3<double>;
 // Model-scale tolerance: the grid is a few units wide.
 constexpr double kTol = 1e-4;
+// Segments of a chain, and arcs or cubics among them (a curve past those
+// becomes the line to its last point): the crossing searches between curves
+// cost most, and grow with the square of their count.
+constexpr int kMaxSegments = 6, kMaxCurves = 2;
 
 // Offsets of every size, the grid's own and far beyond it: an offset huge
 // against the tolerance makes curves that the crossing searches must still
@@ -160,7 +166,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return true;
   };
   bool started = false;
-  while (at < size && segs.count < 12) {
+  int curves = 0;
+  while (at < size && segs.count < kMaxSegments) {
     const std::uint8_t kind = data[at++] & 3;
     if (kind == 3) {
       if (at >= size || params.count == 0) continue;
@@ -180,9 +187,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       s = new NurbsSegment<double>(a, b);
     } else if (kind == 1) {
       if (!next(b) || !next(c)) break;
-      s = NurbsSegment<double>::CreateArc(a, b, c);
+      s = ++curves > kMaxCurves ? new NurbsSegment<double>(a, c) : NurbsSegment<double>::CreateArc(a, b, c);
+    } else if (!next(b) || !next(c) || !next(d)) {
+      break;
+    } else if (++curves > kMaxCurves) {
+      s = new NurbsSegment<double>(a, d);
     } else {
-      if (!next(b) || !next(c) || !next(d)) break;
       VectorArray<V3, double> q;
       q.Add(a, 4);
       q.Add(b, 4);
@@ -197,7 +207,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     params.items = MoveItemToCont(params.items, params.count, params.capacity, new NOffsetParam<double>(base), 8);
   }
 
-  LoopOffset(segs, params, closed, flags & 4, csp ? *csp : CSys<double>());
+  if (flags & 0x80) {
+    LoopOffset(segs, params, closed, flags & 4, csp ? *csp : CSys<double>());
+    return 0;
+  }
 
   if (!(flags & 0x40)) {
     Container<BaseSegment<double>> out;

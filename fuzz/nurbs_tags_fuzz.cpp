@@ -29,7 +29,11 @@
 // surfaces it read back as new polygons, and reading again must find every
 // one of them. The QSUR polygon type then meshes every QSUR polygon: a mesh
 // with polygons is valid right after it was built, and its indices stay
-// inside its points.
+// inside its points. The SHP3 type then fetches the mesh of every SHP3
+// polygon (one named by the chain pieces QN 0 and QN 1, one naming the
+// quad a test loader places): no name with a ".." part reaches the
+// loader, mesh indices stay inside the points, a mesh over a finite frame
+// is valid right after it was built, and two refreshes empty the buffer.
 //
 // Beyond "no crash, no leak, no undefined behaviour, no hang": ReadPolTag
 // gives the plain tag when there is one, else the chain's consecutive
@@ -48,9 +52,11 @@
 #include <string>
 #include <vector>
 
+#include "bridge/InstanceType.h"
 #include "bridge/LWChunkString.h"
 #include "bridge/LwElements.h"
 #include "bridge/LwNurbs.h"
+#include "geometry/mesh/Polys.h"
 #include "geometry/mesh/ShpInst.h"
 #include "bridge/LwPol.h"
 #include "bridge/NurbCurveType.h"
@@ -67,10 +73,30 @@
 #include "geometry/mesh/Points.h"
 #include "geometry/surfaces/TypeAccessLWPol.h"
 #include "modeler/Host.h"
+#include "options/OptLeg.h"
+#include "options/sets/library/OldLibFile.h"
 #include "modeler/PolygonTypes.h"
 #include "sdk/PolygonType.h"
 
 namespace {
+
+// The instance type's loader: a unit quad placed by the instance's frame
+// scaled by its size; no name that leaves the library may reach it.
+bool QuadShape(const char*, const char* folder, const char* file, e_LibType, const ShpInst& inst, Polys& out) {
+  if (!OldLibFile::IsSafeLibName(folder, file)) std::abort();
+  if (std::strcmp(file, "quad.s3d") != 0) return false;
+  CSys<double> m = inst.placement;
+  m.Scale2(inst.size);
+  int idx[4];
+  const Vec3<double> corners[4] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+  for (int k = 0; k < 4; ++k) {
+    Vec3<double> w;
+    m.CalcPntCsToWorld(w, corners[k]);
+    idx[k] = out.pnts.AddNewPoint(w, 4);
+  }
+  out.AddPol(idx, 4, 4);
+  return true;
+}
 
 constexpr int kMaxVertices = 48;
 
@@ -290,6 +316,14 @@ void ReadLayer(const std::vector<double>& xyz, const std::map<std::uint32_t, std
   const std::uint32_t to[3] = {SDK_ID4('S', 'L', 'I', 'B'), SDK_ID4('S', 'C', 'O', 'R'), SDK_ID4('S', 'C', 'O', 'T')};
   for (int k = 0; k < 3; ++k)
     if (tags.count(from[k])) shape[to[k]] = tags.at(from[k]);
+  // Named by the chain pieces QN 0 (folder) and QN 1 (file); a second one
+  // names the shape the test loader knows.
+  const std::uint32_t piece0 = SDK_ID4('Q', 'N', 0, 0), piece1 = SDK_ID4('Q', 'N', 0, 1);
+  if (tags.count(piece0)) shape[SDK_ID4('S', 'D', 'I', 'R')] = tags.at(piece0);
+  if (tags.count(piece1)) shape[SDK_ID4('P', 'A', 'R', 'T')] = tags.at(piece1);
+  add(SDK_ID4('S', 'H', 'P', '3'), ids, shape);
+  shape[SDK_ID4('S', 'D', 'I', 'R')] = "F";
+  shape[SDK_ID4('P', 'A', 'R', 'T')] = "quad.s3d";
   add(SDK_ID4('S', 'H', 'P', '3'), ids, shape);
   add(SDK_ID4('Q', 'C', 'U', 'R'), ids, {});
   // Faces from the input bytes, up to 16 corners each.
@@ -345,6 +379,46 @@ void ReadLayer(const std::vector<double>& xyz, const std::map<std::uint32_t, std
       }
     }
     NurbSurface_Free(type);
+  }
+  // The instance type on every SHP3 polygon of the layer, with a loader
+  // that places one quad by the frame it is given.
+  {
+    st_LWPolygonTypeAccess* access = modeler::PolygonTypes::Access();
+    const bool ownOptions = !options.Obj();
+    if (ownOptions) options = new OptLeg;
+    instanceShapeLoad = &QuadShape;
+    void* type = Instance_Alloc(access);
+    auto* instances = static_cast<InstancesContainer*>(type);
+    Drawn d;
+    st_LWPtypeWireDrawAccess wire{&d, &Put, &Put};
+    for (const modeler::Polygon& p : layer.polygons) {
+      if (p.type != SDK_ID4('S', 'H', 'P', '3')) continue;
+      if (Instance_TstMesh(type, Handle(p.id), access) != 1) std::abort();
+      Instance_Display(type, Handle(p.id), &wire, access);
+      st_LWGPolMeshInfo m{};
+      Instance_GenMesh(type, Handle(p.id), &m, access);
+      if (m.polyCount > 0) {
+        for (long long k = 0; k < 3LL * m.polyCount; ++k)
+          if (m.polys[k] < 0 || m.polys[k] >= m.pointCount) std::abort();
+        // Valid right after it was built, unless a frame coordinate is not
+        // a number (which never compares equal).
+        bool finite = true;
+        for (int v = 0; v < 4; ++v) {
+          const modeler::Point* q = host.scene.FindPoint(p.points[v]);
+          for (int c = 0; c < 3; ++c) finite = finite && std::isfinite(static_cast<float>(q->pos[c]));
+        }
+        const LWMesh* mesh = instances->GetBufferedInstMesh(Handle(p.id), access);
+        if (finite && !instances->CheckMeshValidity(Handle(p.id), access, mesh)) std::abort();
+      } else if (m.pointCount != 0 || m.points || m.polys) {
+        std::abort();
+      }
+    }
+    Instance_Update(type, 0, 1, access);
+    Instance_Update(type, 0, 1, access);
+    if (instances->handles.count != 0 || instances->meshes.count != 0) std::abort();
+    Instance_Free(type);
+    instanceShapeLoad = nullptr;
+    if (ownOptions) options.ResetObj();
   }
   {
     LwNurbs one(op, &modeler::Host::Global, OPLYR_PRIMARY, false, 1);

@@ -1,4 +1,7 @@
-// The headless host's Wavefront OBJ reader on arbitrary bytes.
+// The headless host's Wavefront OBJ reader on arbitrary bytes: the bytes up
+// to the first NUL are the OBJ file, those after it (when there is a NUL)
+// the content of every material file it names; without a NUL its material
+// files are missing.
 //
 // Beyond "no crash, no leak, no undefined behaviour": a file that imports is
 // a scene the scene writer takes, and exports as OBJ and MTL text that
@@ -16,12 +19,18 @@
 #include "modeler/SceneFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  const std::size_t nul = bytes.find('\0');
+  std::istringstream in(bytes.substr(0, nul));
+  const std::string given = nul == std::string::npos ? std::string() : bytes.substr(nul + 1);
+  const modeler::MtlReader materials = [&given](const std::string&, std::string& text) {
+    text = given;
+    return true;
+  };
   modeler::Scene first;
   std::vector<std::string> warnings;
   std::string error;
-  // Material files named by the input are missing: their names only warn.
-  if (!modeler::ReadObj(in, nullptr, "fuzz", first, warnings, error)) {
+  if (!modeler::ReadObj(in, nul == std::string::npos ? nullptr : materials, "fuzz", first, warnings, error)) {
     if (error.empty()) std::abort();  // a refusal always says why
     return 0;
   }

@@ -62,13 +62,14 @@ NurbsSegment<double>* Cubic(N& n, std::initializer_list<V3> cps) {
 }
 
 void FillObject(N& n) {
+  // The second net starts on the first one's last row, so the whole of a
+  // must be made before b reads it.
+  const auto z = [](int i, int j) { return (i == 1 || i == 2) && (j == 1 || j == 2) ? 1.5 : 0.25 * (i % 2); };
   int a[4][4], b[4][4];
   for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 4; ++j) {
-      const double z = (i == 1 || i == 2) && (j == 1 || j == 2) ? 1.5 : 0.25 * (i % 2);
-      a[i][j] = Pt(n, V3(i, j, z));
-      b[i][j] = i == 0 ? a[3][j] : Pt(n, V3(3 + i, j, z));
-    }
+    for (int j = 0; j < 4; ++j) a[i][j] = Pt(n, V3(i, j, z(i, j)));
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) b[i][j] = i == 0 ? a[3][j] : Pt(n, V3(3 + i, j, z(i, j)));
   AddGrid(n, a);
   AddGrid(n, b);
   auto* curve = new NurbsCurve<double>(n.points, Cubic(n, {V3(0, -2, 0), V3(1, -2, 0), V3(1, -1, 0), V3(2, -1, 1)}),

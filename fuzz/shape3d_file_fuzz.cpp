@@ -4,6 +4,16 @@
 // rest is the file, written into a library root made when the target starts
 // (removed at exit) and loaded as the library store loads it.
 //
+// Every shape that loads is also fitted, in the output modes 0 to 3, at a
+// target size taken from the input's last three bytes, the last for the
+// first axis (each (b mod 64) / 8 - 1, so -1 to 6.875 with 0 among them;
+// the reader leaves bytes after the file's last line alone): placed by an
+// instance carrying its pivots, hung on one and on two points, and its
+// opening outline. A nested instance naming "F" and "in.s3d" of the same
+// type is the file itself, so self-nesting reaches the fitting's guard.
+// Mode 1 writes no polygon and at most one record, mode 0 no record, and
+// every written corner names a written point.
+//
 // Beyond "no crash, no leak, no undefined behaviour": a shape that loads is
 // saved (version 4) and read back into a fresh shape, which must hold the
 // same points, polygons and their corners and materials, instances with
@@ -70,6 +80,47 @@ void Same(const Shape3D& a, const Shape3D& b) {
   Check(a.shapeType == b.shapeType && a.subType == b.subType);
 }
 
+void Written(const Polys& out, int mode) {
+  if (mode == 0) Check(out.insts.count == 0);
+  if (mode == 1) Check(out.pols.count == 0 && out.insts.count <= 1);
+  for (int i = 0; i < out.pols.count; ++i) {
+    const Pol* p = out.pols.items[i];
+    if (!p) continue;
+    for (int c = 0; c < p->corners.count; ++c)
+      Check(p->corners.items[c] >= 0 && p->corners.items[c] < out.pnts.pnt.count);
+  }
+}
+
+void Fit(Shape3D& s, const std::uint8_t* data, std::size_t size) {
+  Vec3<double> target;
+  for (int a = 0; a < 3; ++a) target[a] = (data[size - 1 - a] % 64) / 8.0 - 1.0;
+  CSys<double> cs;
+  cs.origin = Vec3<double>(1, 2, 3);
+  VectorArray<Vec3<double>, double> pts;
+  for (int k = 0; k < s.pivots.count && k < 2; ++k) {
+    Vec3<double> p;
+    cs.CalcPntCsToWorld(p, s.pivots.items[k].x * target.x, s.pivots.items[k].y * target.y,
+                        s.pivots.items[k].z * target.z);
+    pts.Add(p, 2);
+  }
+  const Vec4<double> corners(0.25, -0.5, 1.0, 3.0);
+  const ShpInst inst(cs, target, pts.count ? &pts : nullptr, &corners, s.id.type, "F", "in.s3d");
+  for (int mode = 0; mode <= 3; ++mode) {
+    Polys out(s.elements);
+    s.TransfShpInstPolysOut(out, inst, mode);
+    Written(out, mode);
+    Polys one(s.elements);
+    s.TransfElement1P(one, cs.origin, cs, mode);
+    Written(one, mode);
+    Polys two(s.elements);
+    s.TransfElement2P(two, cs.origin, cs.origin + target, cs, mode);
+    Written(two, mode);
+  }
+  VectorArray<Vec3<double>, double> outline;
+  s.CalculatePolyLineInt(outline, target);
+  Check(outline.count == s.outline.count);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -89,5 +140,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Shape3D back(el2, e_LibType(type));
   Check(back.LoadFile(g_root.c_str(), "F", "again.s3d"));
   Same(s, back);
+  if (size >= 4) Fit(s, data, size);
   return 0;
 }

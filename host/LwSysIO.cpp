@@ -87,13 +87,15 @@ int LwSysIO::MessageOkCancelTitled(const char* title, const char* text, const ch
   return m && m->okCancel ? m->okCancel(title, text, text2) : 0;
 }
 
-const char* LwSysIO::GetStringDialog(const char* initial) {
+const char* LwSysIO::GetStringDialog(const char* initial) { return GetStringDialogTitled(nullptr, initial); }
+
+const char* LwSysIO::GetStringDialogTitled(const char* title, const char* initial) {
   // The answer is copied out of the panel, so the panel goes at once and the
   // text stays valid until the next call.
   static char answer[kNameBuffer + 1];
   const auto* xp = static_cast<const st_LWXPanelFuncs*>(Service(GLOBAL_XPANEL));
   if (!xp || !xp->create || !xp->destroy || !xp->describe || !xp->formSet || !xp->formGet ||
-      !xp->post)
+      !xp->post || (title && !xp->hint))
     return nullptr;
   const st_LWXPanelControl controls[] = {{kNameControl, "Enter Name", "string"},
                                          {0, nullptr, nullptr}};
@@ -102,6 +104,11 @@ const char* LwSysIO::GetStringDialog(const char* initial) {
   st_LWXPanel* panel = xp->create(LWXP_FORM, controls);
   if (!panel) return nullptr;
   xp->describe(panel, data, nullptr, nullptr);
+  if (title) {
+    const LWXPanelHint hints[] = {reinterpret_cast<LWXPanelHint>(static_cast<std::uintptr_t>(XPH_TITLE)), nullptr,
+                                  const_cast<char*>(title), nullptr, nullptr};
+    xp->hint(panel, 0, hints);
+  }
   xp->formSet(panel, kNameControl, const_cast<char*>(initial ? initial : ""));
   const char* result = nullptr;
   bool tooLong = false;

@@ -40,6 +40,9 @@ class LwSysIO : public SysIO {
   // is shown then). The answer lives in a buffer of this function and stays
   // valid until the next call.
   const char* GetStringDialog(const char* initial) override;
+  // The same panel under the caller's title (null: none); initial stays the
+  // preset answer, so a title never comes back as the text entered.
+  const char* GetStringDialogTitled(const char* title, const char* initial);
   // The host file requester ("File Request 2") for loading, saving or
   // choosing a folder; the file kinds start as the filter's mask. True with
   // path = the chosen full name; false, path unchanged, when cancelled, when

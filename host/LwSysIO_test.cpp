@@ -150,6 +150,24 @@ TEST_F(LwSysIOTest, StringDialogTakesUpTo260Characters) {
   EXPECT_TRUE(host.XPanelService().All().empty());
 }
 
+// A title names the panel; the preset answer stays the caller's text, so an
+// OK without typing answers that text and never the title.
+TEST_F(LwSysIOTest, TitledStringDialogShowsItsTitleAndKeepsThePresetAnswer) {
+  AnswerName(std::nullopt);
+  const char* text = io.GetStringDialogTitled("Case", nullptr);
+  ASSERT_NE(text, nullptr);
+  EXPECT_STREQ(text, "");
+  AnswerName("join 1");
+  text = io.GetStringDialogTitled("Case", "ignored");
+  ASSERT_NE(text, nullptr);
+  EXPECT_STREQ(text, "join 1");
+  int titled = 0;
+  for (const std::string& line : host.journal.lines)
+    if (line.find("posts panel") != std::string::npos && line.find("\"Case\"") != std::string::npos) ++titled;
+  EXPECT_EQ(titled, 2);
+  EXPECT_TRUE(host.XPanelService().All().empty());
+}
+
 TEST_F(LwSysIOTest, StringDialogStartsWithTheInitialTextAndCanBeCancelled) {
   AnswerName(std::nullopt);
   const char* text = io.GetStringDialog("Wall 1");

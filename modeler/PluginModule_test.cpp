@@ -49,11 +49,13 @@ TEST(PluginModule, TheRealPluginLoadsWithItsTable) {
   EXPECT_EQ(m.Machine(), 0x400u);
   // The servers built so far: the options, forum and support commands, the
   // Snap Panel, the three work-plane commands and the two work-plane
-  // tools, the NURBS curve and surface polygon types, the point,
-  // rectangle, line, polygon, arc and circle sketch tools, the DXF import
-  // and export commands, and the Explode and Join tools with their commands.
-  EXPECT_EQ(m.Servers().size(), 23u);
-  EXPECT_NE(ServerTableText(m).find("23 servers"), std::string::npos);
+  // tools, the NURBS curve and surface and the shape instance polygon
+  // types, the point, rectangle, line, polygon, arc and circle sketch tools,
+  // the DXF import and export commands, the Explode and Join tools with
+  // their commands, the Cap Hole tool, the NURBS file commands and the Valut
+  // tool.
+  EXPECT_EQ(m.Servers().size(), 28u);
+  EXPECT_NE(ServerTableText(m).find("28 servers"), std::string::npos);
 }
 
 TEST(PluginModule, RestartStartsTheLoadedFileAgain) {

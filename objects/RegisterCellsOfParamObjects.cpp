@@ -7,6 +7,8 @@
 #include "objects/base/DocObj.h"
 #include "objects/base/ZarvoObj.h"
 #include "objects/primitives/BoxObj.h"
+#include "objects/railings/RailingObj.h"
+#include "objects/stairs/Stair.h"
 #include "tools/framework/Wrap.h"
 
 void RegisterCellsOfParamObjects() {
@@ -15,6 +17,8 @@ void RegisterCellsOfParamObjects() {
       ZARVO_CELL_DESC(BoolObj),
       ZARVO_CELL_DESC(ZarvoObj),
       ZARVO_CELL_DESC(BoxObj),
+      ZARVO_CELL_DESC(RailingObj),
+      ZARVO_CELL_DESC(Stair),
   };
   RegisterCells(kClasses);
   // The build tree freezes a node into a raw-mesh object through this.

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "cells/Tag.h"
 #include "cells/values/EnumICell.h"
 #include "cells/values/ScalarCells.h"
+#include "foundation/platform/TempHome_testutil.h"
 #include "options/TestSys_testutil.h"
 #include "options/sets/library/Lib.h"
 
@@ -32,6 +34,11 @@ class GlobalOptTest : public ::testing::Test {
     ASSERT_FALSE(g.IsDirty());
   }
 
+  // A folder below the temporary one: a new library tree makes its folders
+  // in the preset folder, so no test folder may lie outside it.
+  std::string At(const std::string& p) const { return tmp.Root() + p; }
+
+  TempHome tmp{"globalopt"};
   SysScope sys;
   GlobalOpt g;
 };
@@ -49,10 +56,15 @@ TEST_F(GlobalOptTest, UserFolderIsNeverReplacedByARefresh) {
 }
 
 TEST_F(GlobalOptTest, PluginFolderGivesPresetsBesideIt) {
+  // The relative folder "Presets" lies in the temporary folder too.
+  const std::filesystem::path cwd = std::filesystem::current_path();
+  std::filesystem::current_path(tmp.Root());
   struct {
-    const char* folder;
-    const char* preset;
-  } const cases[] = {{"/opt/plugin", "/opt/plugin/Presets"}, {"/opt/plugin/", "/opt/plugin/Presets"}, {"", "Presets"}};
+    std::string folder;
+    std::string preset;
+  } const cases[] = {{At("/opt/plugin"), At("/opt/plugin/Presets")},
+                     {At("/opt/plugin/"), At("/opt/plugin/Presets")},
+                     {"", "Presets"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.folder);
     SetPreset("");
@@ -62,9 +74,10 @@ TEST_F(GlobalOptTest, PluginFolderGivesPresetsBesideIt) {
     EXPECT_EQ(Preset(), c.preset);
     EXPECT_TRUE(Field(GlobalOpt::kPresetPath).IsDirty());
     EXPECT_TRUE(g.IsDirty());
-    // The library tree follows the new folder.
+    // The library tree follows the new folder and makes its library folders.
     ASSERT_NE(g_lib.Obj(), nullptr);
-    EXPECT_STREQ(g_lib->PresetFolder().Text(), c.preset);
+    EXPECT_EQ(g_lib->PresetFolder().Text(), c.preset);
+    EXPECT_TRUE(std::filesystem::is_directory(c.preset + "/ShapeLibWindow"));
     // Nothing changes the second time: no mark, no new tree.
     const Lib* lib = g_lib.Obj();
     g.Refresh();
@@ -74,6 +87,7 @@ TEST_F(GlobalOptTest, PluginFolderGivesPresetsBesideIt) {
     EXPECT_FALSE(g.IsDirty());
     EXPECT_EQ(g_lib.Obj(), lib);
   }
+  std::filesystem::current_path(cwd);
 }
 
 TEST_F(GlobalOptTest, UnknownPluginFolderEmptiesThePathWithoutMarking) {
@@ -88,7 +102,7 @@ TEST_F(GlobalOptTest, UnknownPluginFolderEmptiesThePathWithoutMarking) {
 }
 
 TEST_F(GlobalOptTest, UserChoosesTheFolder) {
-  SetPreset("/data/a");
+  SetPreset(At("/data/a").c_str());
   Clean();
   // Cancelled: nothing changes, nothing is shown.
   g.SetUserPresetPath();
@@ -98,7 +112,7 @@ TEST_F(GlobalOptTest, UserChoosesTheFolder) {
   EXPECT_TRUE(sys->infos.empty());
 
   // The same folder again: type 1, the tree kept, the message all the same.
-  sys->chosenFolder = "/data/a";
+  sys->chosenFolder = At("/data/a");
   g.SetUserPresetPath();
   EXPECT_EQ(Field(GlobalOpt::kPresetPathType).Int(), 1);
   EXPECT_TRUE(Field(GlobalOpt::kPresetPathType).IsDirty());
@@ -108,17 +122,17 @@ TEST_F(GlobalOptTest, UserChoosesTheFolder) {
   EXPECT_EQ(sys->infos[0], "Shape Library Directory updated!\nRestart the tool to take effect!");
 
   // Another folder replaces the text and the tree.
-  sys->chosenFolder = "/data/b";
+  sys->chosenFolder = At("/data/b");
   g.SetUserPresetPath();
-  EXPECT_EQ(Preset(), "/data/b");
+  EXPECT_EQ(Preset(), At("/data/b"));
   EXPECT_TRUE(Field(GlobalOpt::kPresetPath).IsDirty());
   ASSERT_NE(g_lib.Obj(), nullptr);
-  EXPECT_STREQ(g_lib->PresetFolder().Text(), "/data/b");
+  EXPECT_EQ(g_lib->PresetFolder().Text(), At("/data/b"));
   EXPECT_EQ(sys->infos.size(), 2u);
   // A refresh now keeps the user's folder.
-  sys->pluginFolder = "/opt/plugin";
+  sys->pluginFolder = At("/opt/plugin");
   g.Refresh();
-  EXPECT_EQ(Preset(), "/data/b");
+  EXPECT_EQ(Preset(), At("/data/b"));
 }
 
 TEST_F(GlobalOptTest, DefaultsKeepTheFolderText) {

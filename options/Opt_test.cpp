@@ -12,6 +12,7 @@
 #include "cells/Tag.h"
 #include "cells/values/EnumICell.h"
 #include "cells/values/ScalarCells.h"
+#include "foundation/platform/TempHome_testutil.h"
 #include "foundation/streams/MemBlock.h"
 #include "options/GlobalOpt.h"
 #include "options/TestSys_testutil.h"
@@ -361,11 +362,14 @@ TEST(Opt, MessagesItAnswers) {
   ASSERT_EQ(sys->infos.size(), 1u);
   EXPECT_EQ(sys->infos[0], "Default options loaded!");
 
-  sys->chosenFolder = "/lib/folder";
+  // The new library tree makes its folders there.
+  TempHome tmp("opt");
+  const std::string folder = tmp.Root() + "/lib/folder";
+  sys->chosenFolder = folder;
   Opt_SetPresetPathUser setPath;
   EXPECT_EQ(o.Processing(setPath).Obj(), nullptr);
   EXPECT_EQ(sys->folderDialogs, 1);
-  EXPECT_STREQ(o.Global().PresetPathText(), "/lib/folder");
+  EXPECT_EQ(o.Global().PresetPathText(), folder);
   EXPECT_EQ(sys->infos.size(), 2u);
 
   // Anything else is ignored, values included.

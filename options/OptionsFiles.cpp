@@ -3,9 +3,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "cells/Tag.h"
+#include "cells/values/EnumICell.h"
+#include "cells/values/ScalarCells.h"
 #include "foundation/streams/MemBlock.h"
 #include "host/LwSysIO.h"
 #include "options/GlobalOpt.h"
@@ -44,7 +47,10 @@ std::FILE* OpenOptionsFile(const Path<char>& path, FileError& why) {
 }
 
 // Reads the legacy file into the block: true when all 3,000 bytes were read.
-bool ReadLegacy(const Path<char>& path, OptLeg& leg) {
+// damage: what is wrong with a file that is there but cannot give its
+// settings (empty when nothing is).
+bool ReadLegacy(const Path<char>& path, OptLeg& leg, std::string& damage) {
+  damage.clear();
   FileError why;
   std::FILE* f = OpenOptionsFile(path, why);
   if (!f) {
@@ -54,26 +60,133 @@ bool ReadLegacy(const Path<char>& path, OptLeg& leg) {
   std::uint8_t bytes[OptLeg::kSize];
   const std::size_t n = std::fread(bytes, 1, sizeof bytes, f);
   std::fclose(f);
-  return LegacyFromFileBytes(leg, bytes, n);
+  const bool whole = LegacyFromFileBytes(leg, bytes, n);
+  if (!whole) {
+    damage = "only " + std::to_string(n) + " of " + std::to_string(OptLeg::kSize) + " bytes";
+  } else {
+    OptLeg read;
+    read.FromBytes(bytes, OptLeg::kSize);
+    if (!(read.Version == OptLeg::kVersion)) damage = "a version this build does not read";
+  }
+  return whole;
 }
+
+// The integer fields that stand for a panel choice or switch: a stored
+// value outside the items is no setting (a Line "Mode" of 9 leaves no line
+// to draw in every later run), so it takes the field's default.
+struct ChoiceRange {
+  const char* set;
+  const char* field;
+  int lo, hi;
+};
+constexpr ChoiceRange kChoiceRanges[] = {
+    {"Opt", "SketchColor", 0, 12},        {"Opt", "AutoLock", 0, 1},
+    {"SnapOpt", "DeltaWeightPrec", 0, 3}, {"SnapOpt", "DeltaAnglePrec", 0, 2},
+    {"PrimOpt", "CurPolBoolean", 0, 1},   {"PrimOpt", "CurBoolean", 0, 4},
+    {"PrimOpt", "CurUcsPol", 0, 1},       {"LineObjOpt", "Mode", 0, 2},
+    {"LineObjOpt", "LegacySpline", 0, 1}, {"LineObjOpt", "Degree", 2, 3},
+    {"LineObjOpt", "ShowDist", 0, 1},     {"LineObjOpt", "ShowAng", 0, 1},
+    {"LineObjOpt", "ShowWi", 0, 1},       {"LineObjOpt", "ShowId", 0, 1},
+    {"RectObjOpt", "Prim", 0, 2},         {"RectObjOpt", "ShowDim", 0, 1},
+    {"ArcObjOpt", "ShowDim", 0, 1},       {"ArcObjOpt", "ShowAng", 0, 1},
+    {"ArcToolSize", "Spiral", 0, 1},      {"PolObjOpt", "Join", 0, 1},
+    {"PolObjOpt", "Align", 0, 1},         {"PolObjOpt", "ShowDist", 0, 1},
+    {"PolObjOpt", "ShowAng", 0, 1},       {"PolObjOpt", "ShowId", 0, 1},
+    {"CylObjOpt", "ShowDim", 0, 1},
+};
+
+// What a repair found: how many values, the first of them as "set field
+// value".
+struct Repairs {
+  int count = 0;
+  std::string first;
+  void Note(const HCell& cell, const BTag& t, int v) {
+    if (count++ == 0) first = std::string(cell.CellName()) + " " + t.Name().Text() + " " + std::to_string(v);
+  }
+};
 
 // Values a stored tree may hold that would make their readers divide by zero
 // or index past a table take their declared defaults: the drag sensitivity
-// of the snapping options and every viewport-axis choice.
-void RepairLoaded(HCell& cell) {
+// of the snapping options, every viewport-axis choice, every enumeration
+// outside its values (-1, "none", is one of them) and the integer choices
+// and switches of kChoiceRanges.
+void RepairLoaded(HCell& cell, Repairs& found) {
+  const auto reset = [&](int i) {
+    const auto* t = static_cast<const Tag*>(cell.TagAt(i));
+    found.Note(cell, *t, t->Int());
+    cell.TagDefault(i);
+  };
   if (cell.CellSKey() == PortAxisOpt::kCellSKey) {
     const int i = PortAxisOpt::StatTagFind("PortAxis");
     const auto* t = static_cast<const Tag*>(cell.TagAt(i));
-    if (t && t->IsTag() && (t->Int() < 0 || t->Int() > 5)) cell.TagDefault(i);
+    if (t && t->IsTag() && (t->Int() < 0 || t->Int() > 5)) reset(i);
   } else if (cell.CellSKey() == SnapOpt::kCellSKey) {
     const auto* t = static_cast<const Tag*>(cell.TagAt(SnapOpt::kDeltaSens));
-    if (t && t->IsTag() && t->Int() <= 0) cell.TagDefault(SnapOpt::kDeltaSens);
+    if (t && t->IsTag() && t->Int() <= 0) reset(SnapOpt::kDeltaSens);
+  }
+  for (const ChoiceRange& c : kChoiceRanges) {
+    if (std::strcmp(cell.CellName(), c.set) != 0) continue;
+    const int i = cell.FindTag(c.field);
+    const BTag* t = i >= 0 ? cell.TagAt(i) : nullptr;
+    if (!t || !t->IsTag() || !dynamic_cast<const IntCell*>(t->Get())) continue;
+    const int v = static_cast<const Tag*>(t)->Int();
+    if (v < c.lo || v > c.hi) reset(i);
   }
   for (int i = 0; i < cell.TagCount(); ++i) {
     BTag* t = cell.TagAt(i);
-    if (t && t->IsTag())
-      if (auto* h = dynamic_cast<HCell*>(t->GetM())) RepairLoaded(*h);
+    if (!t || !t->IsTag()) continue;
+    if (const auto* e = dynamic_cast<const EnumICell*>(t->Get()); e && (e->Int() < -1 || e->Int() >= e->Count())) {
+      reset(i);
+    } else if (auto* h = dynamic_cast<HCell*>(t->GetM())) {
+      RepairLoaded(*h, found);
+    }
   }
+}
+
+// A damaged options file is said (which file, what is wrong) and kept beside
+// as "<name>.damaged" before the options written next replace it.
+void ReportDamaged(const Path<char>& path, const std::string& what) {
+  const std::string copy = std::string(path.Text()) + ".damaged";
+  std::string where = std::string(path.Text()) + " (kept as " + copy + ")";
+  const auto slurp = [](const char* name, std::vector<std::uint8_t>& out) {
+    std::FILE* f = std::fopen(name, "rb");
+    if (!f) return false;
+    std::uint8_t buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) out.insert(out.end(), buf, buf + n);
+    std::fclose(f);
+    return true;
+  };
+  std::vector<std::uint8_t> bytes, kept;
+  if (slurp(path.Text(), bytes)) {
+    // The same damage kept already was said when it was kept: every load
+    // until the next save would say it again.
+    if (slurp(copy.c_str(), kept) && kept == bytes) return;
+    if (FileSave::SaveWhole(copy.c_str(), bytes.data(), bytes.size(), false, nullptr) != 0)
+      where = std::string(path.Text()) + " (no copy could be kept)";
+  }
+  if (SysIO* services = sys.ObjDefer())
+    services->MessageWarning(("ZARVO options file damaged (" + what + "); fresh options replace it.").c_str(),
+                             where.c_str());
+}
+
+// The tree payload into the root (a fresh root when it cannot be
+// imported), its values repaired; what was wrong, empty when nothing was.
+std::string ImportTree(SObject<Opt>& opt, const std::uint8_t* bytes, std::size_t n) {
+  MemBlock block;
+  block.SetData(bytes, n);
+  MemBlockR r(block);
+  // Version 0.0: the root level is matched member by member, so a tree of a
+  // build with other members still loads what both know.
+  if (!opt->Import(r, 0.0)) {
+    opt = new Opt;
+    return "not readable as options";
+  }
+  Repairs found;
+  RepairLoaded(*opt, found);
+  if (found.count == 0) return std::string();
+  std::string what = found.first + " out of range";
+  if (found.count > 1) what += " and " + std::to_string(found.count - 1) + " more";
+  return what;
 }
 
 // The tree file into the root. Answers 0 when the file was read (imported,
@@ -110,8 +223,14 @@ int ReadTree(const Path<char>& path, SObject<Opt>& opt, bool keepRoot, bool& dam
       damaged = true;
       return 1;
     }
+    ImportOptionsTree(opt, bytes.data(), bytes.size());
+    return 0;
   }
-  ImportOptionsTree(opt, bytes.data(), bytes.size());
+  const std::string what = ImportTree(opt, bytes.data(), bytes.size());
+  if (!what.empty()) {
+    damaged = true;
+    ReportDamaged(path, what);
+  }
   return 0;
 }
 
@@ -122,12 +241,19 @@ bool Load(SObject<OptLeg>& leg, SObject<Opt>& opt, bool keepRoot, bool& damaged)
   if (!leg.Obj() || !opt.Obj()) return false;
   ++loadCount;
   const Path<char> legacyPath = LegacyPath(false);
-  bool whole = ReadLegacy(legacyPath, *leg);
+  std::string legacyDamage;
+  bool whole = ReadLegacy(legacyPath, *leg, legacyDamage);
+  // A load that may not replace the live root leaves the files alone too;
+  // any other one keeps a damaged file beside before the next save
+  // replaces it.
+  if (!keepRoot && !legacyDamage.empty()) ReportDamaged(legacyPath, legacyDamage);
 
+  bool treeDamaged = false;
   if (legacyPath.Count() > 0) {
     Path<char> treePath(legacyPath);
     treePath.AddString("g");
-    const int tree = ReadTree(treePath, opt, keepRoot, damaged);
+    const int tree = ReadTree(treePath, opt, keepRoot, treeDamaged);
+    if (keepRoot) damaged = treeDamaged;
     if (tree == 2) return whole;
     if (tree == 0) whole = true;
   }
@@ -169,18 +295,7 @@ bool LegacyFromFileBytes(OptLeg& leg, const std::uint8_t* bytes, std::size_t n) 
   return whole;
 }
 
-void ImportOptionsTree(SObject<Opt>& opt, const std::uint8_t* bytes, std::size_t n) {
-  MemBlock block;
-  block.SetData(bytes, n);
-  MemBlockR r(block);
-  // Version 0.0: the root level is matched member by member, so a tree of a
-  // build with other members still loads what both know.
-  if (!opt->Import(r, 0.0)) {
-    opt = new Opt;
-  } else {
-    RepairLoaded(*opt);
-  }
-}
+void ImportOptionsTree(SObject<Opt>& opt, const std::uint8_t* bytes, std::size_t n) { ImportTree(opt, bytes, n); }
 
 bool LoadOptions(SObject<OptLeg>& leg, SObject<Opt>& opt) {
   bool damaged = false;

@@ -1,6 +1,7 @@
 #include "options/OptionsFiles.h"
 
 #include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <signal.h>
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -498,6 +500,64 @@ TEST_F(OptionsFilesTest, ZeroSensitivityAndForeignViewportAxesFallBack) {
   EXPECT_EQ(Field(*static_cast<HCell*>(Field(Set("ExtendRoof"), "ObjPortAxis").GetM()), "PortAxis").Int(), 5);
 }
 
+// Choices and switches stored outside their items (a Line "Mode" of 9 left
+// no line to draw in every later run), enumerations outside their values,
+// a tree that cannot be read and a legacy block that is cut short: each
+// load resets what it cannot use, says which file and what was wrong, and
+// keeps the file beside as "<name>.damaged"; the same damage is said once.
+TEST_F(OptionsFilesTest, DamagedFilesAreSaidAndKeptBeside) {
+  options->Version = OptLeg::kVersion;
+  struct Case {
+    const char* name;
+    std::function<void()> damage;
+    bool legacy;  // the damaged file is the legacy one
+    std::string what;
+    std::function<bool()> repaired;
+  } cases[] = {
+      {"line mode", [&] { *Field(Set("Line"), "Mode").IntM() = 9; }, false, "LineObjOpt Mode 9 out of range",
+       [&] { return Field(Set("Line"), "Mode").Int() == 0; }},
+      {"angle step and boolean mode",
+       [&] {
+         *Field(Set("SnapData"), "DeltaAnglePrec").IntM() = 9;
+         *Field(Set("Prim"), "CurBoolean").IntM() = -2;
+       },
+       false, "SnapOpt DeltaAnglePrec 9 out of range and 1 more",
+       [&] { return Field(Set("SnapData"), "DeltaAnglePrec").Int() == 0 && Field(Set("Prim"), "CurBoolean").Int() == 0; }},
+      {"rectangle mode", [&] { *Field(Set("Rect"), "Mode").IntM() = 7; }, false, "RectObjOpt Mode 7 out of range",
+       [&] { return Field(Set("Rect"), "Mode").Int() == 1; }},
+      {"tree junk", [&] { Write(treePath, Bytes{1, 2, 3}); }, false, "not readable as options", [] { return true; }},
+      {"short legacy block", [&] { Write(legacyPath, Bytes(100, 0)); }, true, "only 100 of 3000 bytes",
+       [] { return true; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_opt = new Opt;
+    ASSERT_EQ(SaveOptions(options, g_opt), 1);
+    c.damage();
+    if (c.what != "not readable as options" && !c.legacy) {
+      ASSERT_EQ(SaveOptions(options, g_opt), 1);
+    }
+    const std::string path = c.legacy ? legacyPath : treePath;
+    const Bytes damaged = Read(path);
+    host.journal.messages.clear();
+    g_opt = new Opt;
+    LoadOptions(options, g_opt);
+    ASSERT_EQ(host.journal.messages.size(), 1u);
+    const modeler::Message& m = host.journal.messages[0];
+    EXPECT_EQ(m.kind, "warning");
+    EXPECT_EQ(m.line1, "ZARVO options file damaged (" + c.what + "); fresh options replace it.");
+    EXPECT_EQ(m.line2, path + " (kept as " + path + ".damaged)");
+    EXPECT_EQ(Read(path + ".damaged"), damaged);
+    EXPECT_TRUE(c.repaired());
+    // Read again before a save: kept already, not said again.
+    host.journal.messages.clear();
+    g_opt = new Opt;
+    LoadOptions(options, g_opt);
+    EXPECT_TRUE(host.journal.messages.empty());
+    options->Version = OptLeg::kVersion;
+  }
+}
+
 TEST_F(OptionsFilesTest, UnwritableFolderFailsAndKeepsTheOldFiles) {
   options->NurbsDivisions = 20;
   ASSERT_EQ(SaveOptions(options, g_opt), 1);
@@ -540,6 +600,8 @@ TEST_F(OptionsFilesTest, FailingWriteStopsTheSaveAndKeepsTheOldFiles) {
 // where the link points; a FIFO in the options' place is neither read (which
 // would block) nor replaced.
 TEST_F(OptionsFilesTest, ReadOnlyLinkedAndSpecialFilesAreLeftAsTheyAre) {
+  // A block of this build's version, which a load reads without a word.
+  options->Version = OptLeg::kVersion;
   ASSERT_EQ(SaveOptions(options, g_opt), 1);
   const Bytes oldLeg = Read(legacyPath);
   ::chmod(legacyPath.c_str(), 0444);

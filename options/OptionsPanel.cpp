@@ -27,7 +27,6 @@ constexpr double kRelease = 2020.01;
 // of the host and of the library hold 260 characters with the terminator.
 constexpr std::size_t kMaxPresetPath = 260;
 // The values of the unit enumeration (ec_DistUnits).
-constexpr int kUnitCount = 13;
 
 constexpr st_LWXPanelControl kControls[] = {
     {OPTCTL_ABOUT, "about", "vButton"},
@@ -131,14 +130,18 @@ void ReadPanel() {
     }
   }
   int v = 0;
-  // A choice index outside the list (a foreign host) still lands on a unit.
-  if (ReadInt(OPTCTL_UNITS, v))
-    Store(Field(UnitsSet(), "System"), (v % kUnitCount + kUnitCount) % kUnitCount);
+  // A choice keeps only an item it lists (a foreign host may hand any
+  // index): past the list its last item, below it the first.
+  const auto item = [](int x, const char* const* items) {
+    int n = 0;
+    while (items[n]) ++n;
+    return std::clamp(x, 0, n - 1);
+  };
+  if (ReadInt(OPTCTL_UNITS, v)) Store(Field(UnitsSet(), "System"), item(v, kUnitItems));
   if (ReadInt(OPTCTL_DIGITS, v)) Store(Field(UnitsSet(), "Digits"), std::clamp(v, 0, 9));
   if (ReadInt(OPTCTL_KNOT_DIGITS, v)) Store(Field(UnitsSet(), "KnotDigits"), std::clamp(v, 2, 9));
-  if (ReadInt(OPTCTL_WEIGHT_STEP, v))
-    Store(Field(SnapSet(), "DeltaWeightPrec"), std::clamp(v, 0, 9));
-  if (ReadInt(OPTCTL_ANGLE_STEP, v)) Store(Field(SnapSet(), "DeltaAnglePrec"), std::clamp(v, 0, 9));
+  if (ReadInt(OPTCTL_WEIGHT_STEP, v)) Store(Field(SnapSet(), "DeltaWeightPrec"), item(v, kWeightItems));
+  if (ReadInt(OPTCTL_ANGLE_STEP, v)) Store(Field(SnapSet(), "DeltaAnglePrec"), item(v, kAngleItems));
   if (ReadInt(OPTCTL_SNAP_THRESHOLD, v)) options->Snap.SnapThresholdPix = std::clamp(v, 1, 30);
   // The display meshes are built with this many divisions per span: the
   // live check's bound also holds for a host that never reported the edit.

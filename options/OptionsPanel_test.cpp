@@ -172,7 +172,9 @@ TEST_F(OptionsPanelTest, DefaultsButtonRestoresBothAndRefillsThePanel) {
 TEST_F(OptionsPanelTest, PresetFolderOfTwoHundredSixtyCharactersIsRefused) {
   // Straight through the panel, so no save refreshes the folder.
   globalm = &modeler::Host::Global;
-  g_opt->Global().SetUserPresetPathText("/old");
+  // The library tree makes its folders in the preset folder: below HOME.
+  const std::string old = env.home + "/old";
+  g_opt->Global().SetUserPresetPathText(old.c_str());
   const std::string fits(259, 'p');
   host.script.AnswerPanel({{Set("preset path", fits.c_str())}, true});
   EXPECT_EQ(Paneloptions(), 1);
@@ -180,11 +182,11 @@ TEST_F(OptionsPanelTest, PresetFolderOfTwoHundredSixtyCharactersIsRefused) {
   EXPECT_EQ(FieldOf(g_opt->Global(), "PresetPathType").Int(), 1);
   EXPECT_TRUE(host.journal.messages.empty());
 
-  g_opt->Global().SetUserPresetPathText("/old");
+  g_opt->Global().SetUserPresetPathText(old.c_str());
   const std::string tooLong(260, 'p');
   host.script.AnswerPanel({{Set("preset path", tooLong.c_str())}, true});
   EXPECT_EQ(Paneloptions(), 1);
-  EXPECT_STREQ(g_opt->Global().PresetPathText(), "/old");
+  EXPECT_EQ(g_opt->Global().PresetPathText(), old);
   EXPECT_EQ(FieldOf(g_opt->Global(), "PresetPathType").Int(), 0);
   EXPECT_EQ(Messages(), std::vector<std::string>{"error: Preset path too long!"});
   EXPECT_EQ(xpanfoptions, nullptr);
@@ -279,11 +281,13 @@ void* ForeignHost(const char* name, int use) {
   return &foreignPanels;
 }
 
+// A choice keeps only an item it lists: past the list its last, below it
+// its first.
 TEST_F(OptionsPanelTest, ForeignUnitIndexesLandOnAUnit) {
   struct Case {
     int index;
     int stored;
-  } cases[] = {{14, 1}, {-1, 12}, {-27, 12}};
+  } cases[] = {{14, 1}, {2, 1}, {1, 1}, {0, 0}, {-1, 0}, {-27, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.index);
     foreignIndex = c.index;

@@ -16,6 +16,24 @@ class TestSys : public LwSysIO {
   std::vector<std::string> infos;
   std::vector<std::string> errors;
   int folderDialogs = 0;
+  // The one-line text dialog: what it was prefilled with, each time, and
+  // what it answers (none: cancelled).
+  std::vector<std::string> prefills;
+  std::optional<std::string> typedName;
+  // The OK/Cancel questions asked, and the answer given (non-zero: OK).
+  std::vector<std::string> questions;
+  int okCancel = 1;
+
+  const char* GetStringDialog(const char* initial) override {
+    prefills.push_back(initial ? initial : "");
+    if (!typedName) return nullptr;
+    answer = *typedName;
+    return answer.c_str();
+  }
+  int MessageOkCancel(const char* text, const char* text2) override {
+    questions.push_back(Join(text, text2));
+    return okCancel;
+  }
 
   bool PathToCurrentDLLDir(Path<char>& path) override {
     if (!pluginFolder) return false;
@@ -32,6 +50,7 @@ class TestSys : public LwSysIO {
   void MessageError(const char* text, const char* text2) override { errors.push_back(Join(text, text2)); }
 
  private:
+  std::string answer;
   static std::string Join(const char* a, const char* b) {
     std::string s = a ? a : "";
     if (b) s += std::string("|") + b;

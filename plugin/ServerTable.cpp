@@ -2,11 +2,13 @@
 
 #include <array>
 
+#include "bridge/InstanceType.h"
 #include "bridge/NurbCurveType.h"
 #include "bridge/NurbSurfaceType.h"
 #include "library/dxf/DxfCommands.h"
 #include "options/OptionsPanel.h"
 #include "tools/framework/WebCmd.h"
+#include "tools/measure/CapHoleTool.h"
 #include "tools/sketch/ArcServer.h"
 #include "tools/sketch/CircleServer.h"
 #include "tools/sketch/PointServer.h"
@@ -19,6 +21,8 @@
 #include "tools/sketch/RectangleServer.h"
 #include "tools/nurbs/ExplodeTool.h"
 #include "tools/nurbs/JoinTool.h"
+#include "tools/nurbs/NurbsFiles.h"
+#include "tools/nurbs/ValutTool.h"
 
 namespace {
 
@@ -75,6 +79,8 @@ constexpr std::array<st_ServerTagInfo, 5> Tags(const char* user, const char* gro
     nullptr, Activate_q_NurbCurveType2)                                                            \
   X(NurbSurfaceType, SERVER_CLASS_POLYGON_HANDLER, "NurbSurfaceType", "NurbSurfaceType", nullptr,  \
     nullptr, Activate_q_NurbSurfaceType)                                                           \
+  X(InstanceType, SERVER_CLASS_POLYGON_HANDLER, "InstanceType", "InstanceType", nullptr, nullptr,   \
+    Activate_q_InstanceType)                                                                       \
   X(PointTool, SERVER_CLASS_TOOL, "PointTool", "Point", "ZARVO2018_Primitives", nullptr,           \
     Activate_q_PointTool)                                                                          \
   X(PolygonTool, SERVER_CLASS_TOOL, "PolygonTool", "Polygon", "ZARVO2018_Primitives", nullptr,     \
@@ -90,7 +96,14 @@ constexpr std::array<st_ServerTagInfo, 5> Tags(const char* user, const char* gro
     Activate_ExplodeCmd)                                                                           \
   X(Join, SERVER_CLASS_TOOL, "Join", "Join", "ZARVO2018_Connect", "pol", JoinActivate)              \
   X(JoinCmd, SERVER_CLASS_COMMAND, "Join Cmd", "Join Cmd", "ZARVO2018_Connect", "pol",             \
-    Activate_JoinCmd)
+    Activate_JoinCmd)                                                                              \
+  X(CapHoleTool, SERVER_CLASS_TOOL, "CapHoleTool", "Cap Hole Tool 2", "ZARVO2018_FixAnalyze",      \
+    nullptr, Activate_q_CapHoleTool)                                                               \
+  X(SaveNurbsSel, SERVER_CLASS_COMMAND, "Save Nurbs Sel", "Save Nurbs Sel", "ZARVO2018_IO", "pol", \
+    Activate_SaveNurbsSel)                                                                         \
+  X(LoadNurbsToLyr, SERVER_CLASS_COMMAND, "Load Nurbs To Lyr", "Load Nurbs To Layer", "ZARVO2018_IO", \
+    nullptr, Activate_LoadNurbsToLyr)                                                              \
+  X(Valut, SERVER_CLASS_TOOL, "Valut", "Valut", "ZARVO2018_Analyze", nullptr, ValutActivate)
 
 #define ZARVO_TAG_LIST(id, cls, shortName, user, group, enable, activate) \
   constexpr auto id##_tags = Tags(user, group, enable);

@@ -3,16 +3,20 @@
 #include <cstdint>
 
 #include "cells/CellRegistry.h"
+#include "bridge/InstanceType.h"
 #include "cells/GCell.h"
 #include "geometry/mesh/QuadElem.h"
 #include "options/Opt.h"
 #include "options/OptLeg.h"
+#include "options/sets/library/Lib.h"
 #include "options/sets/library/OldLibFile.h"
 #include "plugin/RegisterAllCells.h"
 #include "tools/framework/LwScene.h"
 #include "tools/framework/LwWrap.h"
 #include "tools/framework/NumPanelScene.h"
+#include "tools/library/InstanceShapeHook.h"
 #include "tools/library/LibFileFactory.h"
+#include "tools/nurbs/Vault.h"
 #include "ui/panels/PanelUndo.h"
 
 void* Startup() {
@@ -37,6 +41,8 @@ void* Startup() {
     wrapMeshWillBeModified = &LwSceneWrapMeshWillBeModified;
     panelUndoFind = &NumPanelSceneUndo;
     OldLibFile::InstallMaker(&MakeLibFile);
+    OldLibFile::InstallElementsMaker(&kLibElementsMaker);
+    instanceShapeLoad = &LoadInstanceShape;
     return reinterpret_cast<void*>(std::uintptr_t{4});
   } catch (...) {
     return nullptr;
@@ -47,12 +53,18 @@ void Shutdown(void*) {
   try {
     // Releases, in the order Startup made them, what Startup made.
     GCellTableRelease();
+    // The vault's cases hold cells of the classes about to go.
+    vault.Reset();
     CellTableRelease();
     options.ResetObj();
     g_opt.ResetObj();
+    // The library tree was made for the options just released.
+    g_lib.ResetObj();
     wrapMeshWillBeModified = nullptr;
     panelUndoFind = nullptr;
     OldLibFile::InstallMaker(nullptr);
+    OldLibFile::InstallElementsMaker(nullptr);
+    instanceShapeLoad = nullptr;
     lw_scene.ResetObj();
   } catch (...) {
   }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "bridge/InstanceType.h"
 #include "cells/CellRegistry.h"
 #include "cells/GCell.h"
 #include "cells/HCell.h"
@@ -18,9 +19,13 @@
 #include "plugin/ServerTable.h"
 #include "tools/nurbs/ExplodeTool.h"
 #include "tools/nurbs/JoinTool.h"
+#include "tools/nurbs/NurbsFiles.h"
+#include "tools/nurbs/ValutTool.h"
+#include "tools/nurbs/Vault.h"
 #include "tools/framework/LwScene.h"
 #include "tools/framework/LwWrap.h"
 #include "tools/framework/NumPanelScene.h"
+#include "tools/library/InstanceShapeHook.h"
 #include "tools/library/LibFileFactory.h"
 #include "ui/panels/PanelUndo.h"
 
@@ -66,35 +71,58 @@ TEST(ServerTable, EndsWithAnEmptyRecord) {
   EXPECT_EQ(server_table[n].tags, nullptr);
 }
 
+// The record of the server name, checked: its class, activation, user name
+// (also the button name), command group and, when given, enable text (else
+// none).
+void CheckRow(const char* name, const char* cls, const char* user, const char* group, const char* enable,
+              ActivateFunc* activate) {
+  SCOPED_TRACE(name);
+  const st_ServerRecord* r = server_table;
+  while (r->className && std::strcmp(r->name, name) != 0) ++r;
+  ASSERT_NE(r->className, nullptr);
+  EXPECT_STREQ(r->className, cls);
+  EXPECT_EQ(r->activate, activate);
+  EXPECT_STREQ(r->tags[0].text, user);
+  EXPECT_STREQ(r->tags[1].text, group);
+  EXPECT_EQ(r->tags[1].tag, SRVTAG_CMDGROUP);
+  EXPECT_STREQ(r->tags[2].text, user);
+  EXPECT_EQ(r->tags[2].tag, SRVTAG_BUTTONNAME);
+  if (enable) {
+    EXPECT_STREQ(r->tags[3].text, enable);
+    EXPECT_EQ(r->tags[3].tag, SRVTAG_ENABLE);
+  } else {
+    EXPECT_EQ(r->tags[3].tag, 0u);
+  }
+}
+
 // The connect group: the Explode and Join tools and their commands, each
 // offered while the layer has polygons.
 TEST(ServerTable, ConnectRowsNameTheirClassGroupAndActivation) {
-  struct Want {
-    const char* name;
-    const char* cls;
-    const char* user;
-    ActivateFunc* activate;
-  } want[] = {
-      {"MENU_ZARVO2020_Explode", SERVER_CLASS_TOOL, "Explode", &ExplodeActivate},
-      {"MENU_ZARVO2020_Explode Cmd", SERVER_CLASS_COMMAND, "Explode Cmd", &Activate_ExplodeCmd},
-      {"MENU_ZARVO2020_Join", SERVER_CLASS_TOOL, "Join", &JoinActivate},
-      {"MENU_ZARVO2020_Join Cmd", SERVER_CLASS_COMMAND, "Join Cmd", &Activate_JoinCmd},
-  };
-  for (const Want& w : want) {
-    SCOPED_TRACE(w.name);
-    const st_ServerRecord* r = server_table;
-    while (r->className && std::strcmp(r->name, w.name) != 0) ++r;
-    ASSERT_NE(r->className, nullptr);
-    EXPECT_STREQ(r->className, w.cls);
-    EXPECT_EQ(r->activate, w.activate);
-    EXPECT_STREQ(r->tags[0].text, w.user);
-    EXPECT_STREQ(r->tags[1].text, "ZARVO2018_Connect");
-    EXPECT_EQ(r->tags[1].tag, SRVTAG_CMDGROUP);
-    EXPECT_STREQ(r->tags[2].text, w.user);
-    EXPECT_EQ(r->tags[2].tag, SRVTAG_BUTTONNAME);
-    EXPECT_STREQ(r->tags[3].text, "pol");
-    EXPECT_EQ(r->tags[3].tag, SRVTAG_ENABLE);
-  }
+  CheckRow("MENU_ZARVO2020_Explode", SERVER_CLASS_TOOL, "Explode", "ZARVO2018_Connect", "pol", &ExplodeActivate);
+  CheckRow("MENU_ZARVO2020_Explode Cmd", SERVER_CLASS_COMMAND, "Explode Cmd", "ZARVO2018_Connect", "pol",
+           &Activate_ExplodeCmd);
+  CheckRow("MENU_ZARVO2020_Join", SERVER_CLASS_TOOL, "Join", "ZARVO2018_Connect", "pol", &JoinActivate);
+  CheckRow("MENU_ZARVO2020_Join Cmd", SERVER_CLASS_COMMAND, "Join Cmd", "ZARVO2018_Connect", "pol",
+           &Activate_JoinCmd);
+}
+
+// The NURBS file commands in the IO group (saving offered while the layer
+// has polygons, loading always) and the vault tool in the analysis group.
+TEST(ServerTable, NurbsFileAndVaultRowsNameTheirClassGroupAndActivation) {
+  CheckRow("MENU_ZARVO2020_Save Nurbs Sel", SERVER_CLASS_COMMAND, "Save Nurbs Sel", "ZARVO2018_IO", "pol",
+           &Activate_SaveNurbsSel);
+  CheckRow("MENU_ZARVO2020_Load Nurbs To Lyr", SERVER_CLASS_COMMAND, "Load Nurbs To Layer", "ZARVO2018_IO", nullptr,
+           &Activate_LoadNurbsToLyr);
+  CheckRow("MENU_ZARVO2020_Valut", SERVER_CLASS_TOOL, "Valut", "ZARVO2018_Analyze", nullptr, &ValutActivate);
+}
+
+// The vault's cases go with the plug-in.
+TEST(Startup, ShutdownReleasesTheVaultCases) {
+  ASSERT_NE(Startup(), nullptr);
+  vault.cases.items = MoveItemToCont(vault.cases.items, vault.cases.count, vault.cases.capacity, new VaultObj, 1);
+  vault.active = 0;
+  Shutdown(nullptr);
+  EXPECT_EQ(vault.cases.count, 0);
 }
 
 TEST(Startup, MakesTheOptionsAndShutdownReleasesThem) {
@@ -118,6 +146,7 @@ TEST(Startup, MakesTheSceneAndKeepsTheWrapAcrossShutdown) {
   ASSERT_EQ(wrapMeshWillBeModified, nullptr);
   ASSERT_EQ(panelUndoFind, nullptr);
   ASSERT_EQ(OldLibFile::InstalledMaker(), nullptr);
+  ASSERT_EQ(instanceShapeLoad, nullptr);
   lw_wrap.ResetObj();
   Startup();
   ASSERT_NE(lw_scene.Obj(), nullptr);
@@ -144,6 +173,8 @@ TEST(Startup, MakesTheSceneAndKeepsTheWrapAcrossShutdown) {
   // The library files are made by the tools' maker.
   EXPECT_EQ(OldLibFile::InstalledMaker(), &MakeLibFile);
   EXPECT_NE(FindCellDesc(Crc64Const("PFileContCell")), nullptr);
+  // Instance polygons get their shapes through the library's loader.
+  EXPECT_EQ(instanceShapeLoad, &LoadInstanceShape);
 
   LwWrap* kept = lw_wrap.Obj();
   Shutdown(nullptr);
@@ -153,6 +184,7 @@ TEST(Startup, MakesTheSceneAndKeepsTheWrapAcrossShutdown) {
   EXPECT_EQ(wrapMeshWillBeModified, nullptr);
   EXPECT_EQ(panelUndoFind, nullptr);
   EXPECT_EQ(OldLibFile::InstalledMaker(), nullptr);
+  EXPECT_EQ(instanceShapeLoad, nullptr);
   EXPECT_EQ(lw_wrap.Obj(), kept);
   EXPECT_NE(sys.ObjDefer(), nullptr);
 

@@ -29,9 +29,15 @@
 #include "tools/library/ParamPreset.h"
 #include "tools/legacy/HPick.h"
 #include "tools/legacy/ProfileHPick.h"
+#include "tools/modify/ArcCutUtil.h"
+#include "tools/modify/CutUtil.h"
 #include "tools/modify/ExplodeUtil.h"
+#include "tools/modify/KnifeUtil.h"
+#include "tools/modify/LineCutUtil.h"
 #include "tools/modify/MirrorUtil.h"
 #include "tools/modify/MoveUtil.h"
+#include "tools/modify/PointCutUtil.h"
+#include "tools/modify/RectCutUtil.h"
 #include "tools/modify/RotateUtil.h"
 #include "tools/modify/ScaleUtil.h"
 #include "tools/sketch/AngleTool.h"
@@ -110,6 +116,13 @@ void RegisterCellsOfTools() {
       ZARVO_CELL_DESC(ScaleUtil),
       ZARVO_CELL_DESC(MirrorUtil),
       ZARVO_CELL_DESC(ExplodeUtil),
+      ZARVO_CELL_DESC(CutUtil),
+      ZARVO_CELL_DESC(LineCutUtil),
+      ZARVO_CELL_DESC(RectCutUtil),
+      ZARVO_CELL_DESC(PointCutUtil),
+      ZARVO_CELL_DESC(KnifeUtil),
+      ZARVO_CELL_DESC(ArcCutUtil),
+      ZARVO_CELL_DESC(CircCutUtil),
   };
   RegisterCells(kClasses);
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "cells/CellRegistry.h"
+#include "geometry/RegisterCellsOfGeometry.h"
 #include "options/RegisterCellsOfOptions.h"
 #include "tools/RegisterCellsOfTools.h"
 #include "tools/snap/RegisterCellsOfSnap.h"
@@ -14,6 +15,7 @@ class ToolsEnv : public ::testing::Environment {
   void SetUp() override {
     CellTableStart();
     RegisterCellsThroughOptions();
+    RegisterCellsOfGeometry();
     RegisterCellsOfUi();
     RegisterCellsOfSnap();
     RegisterCellsOfTools();

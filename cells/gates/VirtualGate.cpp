@@ -147,6 +147,15 @@ bool VirtualGate::LoadChunks(Container<Chunk>& chunks) {
   return Close();
 }
 
+bool VirtualGate::LoadCell(Cell& into, unsigned long long key) {
+  Container<Chunk> chunks;
+  if (!LoadChunks(chunks) || chunks.count != 1 || !chunks.items[0]) return false;
+  const Chunk& c = *chunks.items[0];
+  if (c.key != key) return false;
+  MemBlockR r(c.data);
+  return into.Import(r, c.Version());
+}
+
 bool VirtualGate::ReadMemBlock(MemBlock& block, unsigned long long size, unsigned long long crc) {
   if (size == 0) return true;
   if (size > Remaining()) return false;

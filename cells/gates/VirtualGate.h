@@ -102,6 +102,13 @@ class VirtualGate : public Cell {
   // chunks read until then stay in the container, the last one possibly
   // with partial data.
   bool LoadChunks(Container<Chunk>& chunks);
+  // The counterpart of SaveCell: reads one stream and imports its only
+  // chunk into `into` at the chunk's version. False when the stream cannot
+  // be read, holds no chunk or more than one, or a chunk of another class
+  // than `key` (nothing of it is imported then), or when the import fails
+  // (into is left as its Import leaves it). Without a key, into's own.
+  bool LoadCell(Cell& into, unsigned long long key);
+  bool LoadCell(Cell& into) { return LoadCell(into, into.CellSKey()); }
   // Reads size bytes into the (empty) chain in pieces of min(size, 1 MiB),
   // the chain's block size, and checks the CRC-64/WE when crc is not 0. A
   // size of 0 reads nothing and succeeds; a size beyond Remaining() fails

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "cells/CellRegistry.h"
 #include "cells/Crc64.h"
@@ -181,6 +184,42 @@ TEST(ChunkStream, LoadAppendsToWhatTheContainerHolds) {
   ASSERT_EQ(read.count, 2);
   EXPECT_EQ(read.items[0]->key, 7u);
   EXPECT_EQ(read.items[1]->key, IntCell::kCellSKey);
+}
+
+// A stored cell file loads into a cell only when it holds exactly one chunk
+// of that cell's class whose data imports; a refused chunk changes nothing.
+TEST(ChunkStream, LoadCellTakesOnlyOneChunkOfItsOwnClass) {
+  auto stream = [](std::vector<std::pair<std::uint64_t, Bytes>> chunks) {
+    StreamWriter w;
+    w.I32(static_cast<std::int32_t>(chunks.size()));
+    for (const auto& c : chunks) w.Chunk(c.first, 0, c.second);
+    return w.b;
+  };
+  struct Case {
+    const char* what;
+    Bytes bytes;
+    bool loads;
+  } cases[] = {
+      {"one chunk of the class", stream({{IntCell::kCellSKey, Le32(42)}}), true},
+      {"no chunk", stream({}), false},
+      {"two chunks", stream({{IntCell::kCellSKey, Le32(42)}, {IntCell::kCellSKey, Le32(43)}}), false},
+      {"a chunk of another class", stream({{StringCell::kCellSKey, Le32(0)}}), false},
+      {"data one byte short", stream({{IntCell::kCellSKey, Bytes{42, 0, 0}}}), false},
+      {"no stream", Bytes{1, 0}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemGate g(c.bytes);
+    IntCell into;
+    into.value = 7;
+    EXPECT_EQ(g.LoadCell(into), c.loads);
+    EXPECT_FALSE(g.IsOpen());
+    if (c.loads) {
+      EXPECT_EQ(into.value, 42);
+    } else if (std::string(c.what) != "data one byte short") {
+      EXPECT_EQ(into.value, 7);
+    }
+  }
 }
 
 // Every stream cut short fails, whatever field the cut falls in, and

@@ -84,6 +84,16 @@ class SSlave : private SBlockRef {
   // object identity (null when unattached).
   const SMasterBlock* Block() const { return block; }
 
+  // Exchanges what two observers observe. Each keeps its reference, so no
+  // count moves and no block can be freed on the way (a swap through
+  // copies takes and drops references the compiler cannot follow). For
+  // observers only: a master's block is its own.
+  void SwapObserved(SSlave& other) noexcept {
+    SMasterBlock* b = block;
+    block = other.block;
+    other.block = b;
+  }
+
   // Makes a and b name one block where possible. Both observing live
   // objects: nothing changes, the answer is whether it is the same object.
   // Exactly one live: the other joins its block. Neither live: a's block is

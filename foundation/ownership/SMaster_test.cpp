@@ -154,6 +154,33 @@ TEST_F(SMasterTest, SlaveCountsStayRightUnderReassignment) {
   EXPECT_EQ(t.Obj(), &o);
 }
 
+// Swapping two observers exchanges the objects they read and leaves every
+// count as it was; an empty observer swaps too, and the objects' deaths
+// still reach the observer that holds their block afterwards.
+TEST_F(SMasterTest, SwappedObserversKeepTheirCounts) {
+  SSlave<Obs> a, b, none;
+  {
+    Obs x, y;
+    a = &x;
+    b = &y;
+    SSlave<Obs> alsoX(a);
+    EXPECT_EQ(CountOf(a), 3);
+    EXPECT_EQ(CountOf(b), 2);
+    a.SwapObserved(b);
+    EXPECT_EQ(a.Obj(), &y);
+    EXPECT_EQ(b.Obj(), &x);
+    EXPECT_EQ(CountOf(a), 2);
+    EXPECT_EQ(CountOf(b), 3);
+    a.SwapObserved(none);
+    EXPECT_EQ(a.Obj(), nullptr);
+    EXPECT_EQ(none.Obj(), &y);
+  }
+  EXPECT_EQ(g_obsGone, 2);
+  EXPECT_EQ(b.Obj(), nullptr);
+  EXPECT_EQ(none.Obj(), nullptr);
+  EXPECT_EQ(CountOf(b), 1);
+}
+
 TEST_F(SMasterTest, NullAssignmentFreesTheLastReference) {
   SSlave<Plain> s;
   {

@@ -16,6 +16,7 @@
 // user.
 
 #include <cstdio>
+#include <cstring>
 
 #include "foundation/math/Vec.h"
 #include "foundation/platform/FileSave.h"
@@ -69,6 +70,13 @@ struct QDIR {
   char path[261] = {};
   char name[257] = {};
 };
+
+// Scan records order by their full path in byte order (strcmp), as the
+// sorts of a scan (SortCont) compare them.
+inline bool operator<(const QFILE& a, const QFILE& b) { return std::strcmp(a.path, b.path) < 0; }
+inline bool operator<=(const QFILE& a, const QFILE& b) { return std::strcmp(a.path, b.path) <= 0; }
+inline bool operator<(const QDIR& a, const QDIR& b) { return std::strcmp(a.path, b.path) < 0; }
+inline bool operator<=(const QDIR& a, const QDIR& b) { return std::strcmp(a.path, b.path) <= 0; }
 
 // Told about each step of the folder operations before it is taken.
 class SysIOInfoCallback {

@@ -219,23 +219,28 @@ void NurbsSegment<T>::EllipseCS(Chain& cont, T a, T b) {
   circle.count = 0;
 }
 
-namespace {
-
-// One arc piece from v0 to v1 about the origin: the corner where the two end
-// tangents meet, its weight the cosine of the angle at v0. False when the
-// tangents are parallel (no corner).
 template <class T>
-bool ArcPiece(ObjectArray<PntPw<T>>& cps, const Vec3<T>& v0, const Vec3<T>& v1) {
-  Vec3<T> mid;
-  const Vec3<T> t0 = v0 + Vec3<T>(v0.y, -v0.x, v0.z);
-  const Vec3<T> t1 = v1 + Vec3<T>(v1.y, -v1.x, v1.z);
-  if (!intersectStraightLinesAxis(mid, v0, t0, v1, t1, 2)) return false;
-  cps.Alloc(3);
-  SetCp(cps.items[0], v0, T(1));
-  SetCp(cps.items[1], mid, std::cos((v1 - v0).Angle(mid - v0)));
-  SetCp(cps.items[2], v1, T(1));
-  return true;
+int NurbsSegment<T>::ArcPieceCount(T sweep) {
+  const double q = std::fabs(static_cast<double>(sweep)) / (kPi / 2);
+  if (!(q > 0.0) || !(q <= 4096.0 + 1e-9)) return 0;
+  // A sweep typed as a whole number of quarters may round a hair above it.
+  return std::max(1, static_cast<int>(std::ceil(q - 1e-9)));
 }
+
+template <class T>
+void NurbsSegment<T>::ArcPieceCps(T r, T a0, T a1, Vec3<T> (&cps)[3], T& weight) {
+  // The tangents at the two ends meet on the bisecting direction at
+  // r / cos h: straight from the angles, so a short piece or a small radius
+  // has a corner as exact as a long one.
+  const T h = (a1 - a0) / T(2), m = (a0 + a1) / T(2);
+  weight = std::cos(h);
+  const T d = r / weight;
+  cps[0] = Vec3<T>(r * std::cos(a0), r * std::sin(a0), T(0));
+  cps[1] = Vec3<T>(d * std::cos(m), d * std::sin(m), T(0));
+  cps[2] = Vec3<T>(r * std::cos(a1), r * std::sin(a1), T(0));
+}
+
+namespace {
 
 template <class T>
 void AppendArcPieces(Container<BaseSegment<T>>& cont, T r, T a0, T sweep, int pieces) {
@@ -244,10 +249,14 @@ void AppendArcPieces(Container<BaseSegment<T>>& cont, T r, T a0, T sweep, int pi
   for (int j = 0; j < pieces; ++j) {
     const T b0 = a0 + sweep * T(j) / T(pieces);
     const T b1 = j + 1 == pieces ? a0 + sweep : a0 + sweep * T(j + 1) / T(pieces);
-    const Vec3<T> v0(r * std::cos(b0), r * std::sin(b0), T(0));
-    const Vec3<T> v1(r * std::cos(b1), r * std::sin(b1), T(0));
+    Vec3<T> v[3];
+    T w;
+    NurbsSegment<T>::ArcPieceCps(r, b0, b1, v, w);
     ObjectArray<PntPw<T>> cps;
-    if (!ArcPiece(cps, v0, v1)) continue;
+    cps.Alloc(3);
+    SetCp(cps.items[0], v[0], T(1));
+    SetCp(cps.items[1], v[1], w);
+    SetCp(cps.items[2], v[2], T(1));
     Append<T>(cont, new NurbsSegment<T>(cps, k, -1, e_SegId{}), pieces);
   }
 }
@@ -257,8 +266,8 @@ void AppendArcPieces(Container<BaseSegment<T>>& cont, T r, T a0, T sweep, int pi
 template <class T>
 void NurbsSegment<T>::ArcCS(Chain& cont, T r, T theta) {
   if (!(theta != T(0)) || !std::isfinite(theta) || !std::isfinite(r)) return;
-  const int pieces = static_cast<int>(std::floor(std::fabs(theta) / T(kPi))) + 1;
-  if (pieces > 64) return;  // more turns than any drawing asks for
+  const int pieces = ArcPieceCount(theta);
+  if (pieces < 1) return;  // more turns than any drawing asks for
   AppendArcPieces<T>(cont, r, T(0), theta, pieces);
 }
 
@@ -278,7 +287,7 @@ void NurbsSegment<T>::ArcCS(Chain& cont, const Vec3<T>& a, const Vec3<T>& b) {
   // product does not: the sweep as computed is what decides, and a sweep of
   // 0 is the full circle.
   if (sweep == T(0)) sweep = T(2 * kPi);
-  const int pieces = static_cast<int>(std::ceil(sweep / T(kPi / 2)));
+  const int pieces = ArcPieceCount(sweep);
   if (pieces < 1) return;
   AppendArcPieces<T>(cont, r, a0, sweep, pieces);
 }

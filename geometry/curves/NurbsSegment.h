@@ -93,9 +93,22 @@ class NurbsSegment : public BaseSegment<T> {
   // The circle of radius a scaled by b / a in y; nothing unless a, b > 0.
   static void EllipseCS(Chain& cont, T a, T b);
   // Arc of radius r from angle 0 to theta (negative: clockwise) in
-  // floor(|theta| / pi) + 1 pieces. Nothing for theta = 0 (no arc, and its
-  // corner would not be defined) or when r or theta is not finite.
+  // ArcPieceCount(theta) equal pieces. Nothing for theta = 0 (no arc, and
+  // its corner would not be defined), when r or theta is not finite, or
+  // for more turns than ArcPieceCount takes.
   static void ArcCS(Chain& cont, T r, T theta);
+  // The equal pieces an arc of the signed sweep is split into: the least
+  // count whose pieces turn at most a quarter (a sweep within 1e-9 of a
+  // whole number of quarters takes that number), so no corner weight falls
+  // below cos 45 deg and no corner lies farther than r sqrt 2 from the
+  // centre. 0 for a sweep of 0, one that is not finite, or one of more than
+  // 1024 turns.
+  static int ArcPieceCount(T sweep);
+  // The control points of the arc piece of radius r about the origin at
+  // z = 0 from angle a0 to a1 (at most a quarter apart): the two ends and
+  // the corner where their tangents meet, r / cos h along the middle
+  // direction, h half the piece's turn; corner weight cos h.
+  static void ArcPieceCps(T r, T a0, T a1, Vec3<T> (&cps)[3], T& weight);
   // Anticlockwise arc about the origin from the direction of a to that of b
   // (a full circle when they agree), radius |a|, in ceil(sweep / (pi/2))
   // pieces. Nothing unless 0 < |a| <= 2e8.

@@ -163,8 +163,8 @@ TEST(NurbsSegment, ArcPiecesByAngle) {
     double theta;
     int pieces;
   } cases[] = {
-      {"quarter", kPi / 2, 1}, {"half", kPi, 2}, {"three quarters", 3 * kPi / 2, 2},
-      {"clockwise", -kPi / 2, 1}, {"full", 2 * kPi, 3},
+      {"quarter", kPi / 2, 1}, {"half", kPi, 2}, {"three quarters", 3 * kPi / 2, 3},
+      {"clockwise", -kPi / 2, 1}, {"full", 2 * kPi, 4}, {"a hair past a quarter", kPi / 2 + 1e-6, 2},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);

@@ -301,7 +301,11 @@ const Bubble2Pnt<T>& PieceOf(const Container<Bubble2Pnt<T>>& list, int k) {
 // for the others the fractions are off by under tol, a crossing lies within
 // a few tol of both chords, and their boxes grown by 16 tol meet. A chord
 // with a coordinate the crossing reads that is not finite never crosses and
-// is left out.
+// is left out. Two chords that run exactly along the same axis of the
+// plane, or one of no length there, have a determinant of exactly zero,
+// which IntersectLines never crosses: the angle window leaves those pairs
+// out, so that a chain folded onto an axis (all of its chords parallel)
+// does not make every pair a candidate.
 template <class T>
 class ChordIndex {
  public:
@@ -358,6 +362,7 @@ class ChordIndex {
     }
     std::sort(narrow.begin(), narrow.end(), [this](const Box& x, const Box& y) { return x.lo[key_] < y.lo[key_]; });
     boxes_.swap(narrow);
+    seen_.assign(static_cast<std::size_t>(list.count), 0u);
   }
 
   // Appends to out, in increasing order and once each, every piece whose box
@@ -373,6 +378,17 @@ class ChordIndex {
       std::sort(out.begin(), out.end());
       return;
     }
+    // A piece is taken once, however many of the tests below name it.
+    if (++stamp_ == 0) {
+      std::fill(seen_.begin(), seen_.end(), 0u);
+      stamp_ = 1;
+    }
+    auto add = [&](int k) {
+      unsigned& s = seen_[static_cast<std::size_t>(k)];
+      if (s == stamp_) return;
+      s = stamp_;
+      out.push_back(k);
+    };
     for (int c = 0; c < ncomp_; ++c) {
       lo[c] -= margin_;
       hi[c] += margin_;
@@ -385,23 +401,40 @@ class ChordIndex {
     auto it = std::lower_bound(boxes_.begin(), boxes_.end(), lo[key_] - maxWidth_,
                                [this](const Box& b, T v) { return b.lo[key_] < v; });
     for (; it != boxes_.end() && it->lo[key_] <= hi[key_]; ++it)
-      if (meets(*it)) out.push_back(it->k);
+      if (meets(*it)) add(it->k);
     for (const Box& b : wide_)
-      if (meets(b)) out.push_back(b.k);
-    if (!dirs_.empty()) {
-      // The angles within window of p's, round the half turn.
+      if (meets(b)) add(b.k);
+    const int own = Kind(p);
+    if (own != kNoLength) {
+      // The angles within window of p's, round the half turn, of the
+      // chords that are not exactly parallel to p's.
       const T d = Direction(p);
-      auto take = [&](T from, T to) {
-        auto at = std::lower_bound(dirs_.begin(), dirs_.end(), std::make_pair(from, -1));
-        for (; at != dirs_.end() && at->first <= to; ++at) out.push_back(at->second);
-      };
       const T pi = std::numbers::pi_v<T>;
-      take(d - window_, d + window_);
-      if (d - window_ < T(0)) take(d - window_ + pi, pi);
-      if (d + window_ >= pi) take(T(0), d + window_ - pi);
+      for (int kind = 0; kind < kKinds; ++kind) {
+        if (kind != kOblique && kind == own) continue;
+        const std::vector<std::pair<T, int>>& dirs = dirs_[kind];
+        if (dirs.empty()) continue;
+        auto take = [&](T from, T to) {
+          auto at = std::lower_bound(dirs.begin(), dirs.end(), std::make_pair(from, -1));
+          for (; at != dirs.end() && at->first <= to; ++at) add(at->second);
+        };
+        take(d - window_, d + window_);
+        if (d - window_ < T(0)) take(d - window_ + pi, pi);
+        if (d + window_ >= pi) take(T(0), d + window_ - pi);
+      }
     }
-    std::sort(out.begin(), out.end());
-    out.erase(std::unique(out.begin(), out.end()), out.end());
+    // In increasing order: sorted when few, else read off the marks in one
+    // pass over the list (a chord about as parallel to most others as the
+    // rounding blurs is a candidate of most queries).
+    const std::size_t n = seen_.size(), m = out.size();
+    if (m < 2) return;
+    if (m * 16 < n) {
+      std::sort(out.begin(), out.end());
+      return;
+    }
+    out.clear();
+    for (std::size_t k = 0; k < n; ++k)
+      if (seen_[k] == stamp_) out.push_back(static_cast<int>(k));
   }
 
  private:
@@ -409,8 +442,17 @@ class ChordIndex {
     T lo[3], hi[3];
     int k;
   };
+  // Chords by how they lie in the plane: along neither axis, exactly along
+  // its first or its second axis, or of no length there.
+  static constexpr int kOblique = 0, kAlongFirst = 1, kAlongSecond = 2, kNoLength = 3, kKinds = 3;
+
   std::vector<Box> boxes_, wide_;
-  std::vector<std::pair<T, int>> dirs_;  // chord angle in [0, pi), by angle
+  // Per kind but the last, chord angles in [0, pi) with their pieces, by
+  // angle.
+  std::vector<std::pair<T, int>> dirs_[kKinds];
+  // The pieces a query has taken: those marked with the query's stamp.
+  mutable std::vector<unsigned> seen_;
+  mutable unsigned stamp_ = 0;
   int comps_[3] = {0, 1, 2};
   int ncomp_ = 3, key_ = 0;
   T margin_ = T(0), maxWidth_ = T(0), window_ = T(0);
@@ -424,6 +466,16 @@ class ChordIndex {
       hi[c] = std::max(u, v);
     }
     return true;
+  }
+
+  // How a finite chord lies in the view plane. Two chords of one axis (the
+  // other component equal at both ends of each), or a chord whose
+  // components are equal at both ends, give IntersectLines a determinant
+  // of exactly zero.
+  int Kind(const Bubble2Pnt<T>& p) const {
+    const bool first = p.p1[comps_[1]] == p.p0[comps_[1]], second = p.p1[comps_[0]] == p.p0[comps_[0]];
+    if (first && second) return kNoLength;
+    return first ? kAlongFirst : (second ? kAlongSecond : kOblique);
   }
 
   // The chord's angle in the view plane, taken round to [0, pi).
@@ -459,9 +511,12 @@ class ChordIndex {
       return;
     }
     window_ = T(1.01) * sine + T(16) * eps;
-    dirs_.reserve(boxes_.size());
-    for (const Box& b : boxes_) dirs_.emplace_back(Direction(PieceOf(list, b.k)), b.k);
-    std::sort(dirs_.begin(), dirs_.end());
+    for (const Box& b : boxes_) {
+      const Bubble2Pnt<T>& piece = PieceOf(list, b.k);
+      const int kind = Kind(piece);
+      if (kind != kNoLength) dirs_[kind].emplace_back(Direction(piece), b.k);
+    }
+    for (auto& dirs : dirs_) std::sort(dirs.begin(), dirs.end());
   }
 };
 

@@ -7,7 +7,6 @@
 #include "foundation/math/VectorArray.h"
 #include "geometry/curves/NurbsSegment.h"
 #include "geometry/mesh/Curs.h"
-#include "geometry/mesh/IntersectStraightLinesAxis.h"
 
 namespace {
 
@@ -41,14 +40,6 @@ bool IsNurbsInput(const VectorArray<V3, double>& cps, int degree) {
 int SinglePrecisionFloor(double q) {
   const float f = std::floor(static_cast<float>(q));
   return f > kMaxTurns ? -1 : static_cast<int>(f);
-}
-
-// Cosine of the angle at a between b - a and c - a.
-double CosAt(const V3& a, const V3& b, const V3& c) {
-  const V3 u = b - a;
-  const V3 v = c - a;
-  const double l = u.Len() * v.Len();
-  return l > 0.0 ? u.Dot(v) / l : 1.0;
 }
 
 }  // namespace
@@ -189,37 +180,22 @@ int Curs::AddArc(double radius, double angle, int colour, int step) {
   if (!std::isfinite(radius) || !std::isfinite(angle)) return -1;
   if (radius < kTiny || std::fabs(angle) < kTiny) return -1;
   if (std::fabs(std::fabs(angle) - 2.0 * kPi) < kTiny) return AddCircle(radius, colour, step);
-  const int n = SinglePrecisionFloor(std::fabs(angle) / kPi);
-  if (n < 0) return -1;
-  const int pieces = n + 1;
-  VectorArray<V3, double> samples(RoomFor{pieces + 1});
-  for (int k = 0; k < pieces; ++k) {
-    const double a = k * angle / pieces;
-    samples.Add(V3{radius * std::cos(a), radius * std::sin(a), 0.0}, pieces + 1);
-  }
-  samples.Add(V3{radius * std::cos(angle), radius * std::sin(angle), 0.0}, 1);
-  // Every corner first: a piece whose tangents the single-precision test
-  // finds parallel (just under a half turn) refuses the arc before
-  // anything is added.
-  VectorArray<V3, double> corners(RoomFor{pieces});
-  for (int k = 0; k < pieces; ++k) {
-    const V3& s = samples[k];
-    const V3& e = samples[k + 1];
-    V3 m;
-    if (!intersectStraightLinesAxis(m, s, s + V3{s.y, -s.x, 0.0}, e, e + V3{e.y, -e.x, 0.0}, 2)) return -1;
-    corners.Add(m, pieces);
-  }
+  // Equal pieces of at most a quarter turn, as the circle's: a piece near a
+  // half turn would put its corner at r / cos(h), arbitrarily far away.
+  const int pieces = NurbsSegment<double>::ArcPieceCount(angle);
+  if (pieces < 1) return -1;
   const int c = AddEmptyCur(colour, -1, step);
   for (int k = 0; k < pieces; ++k) {
-    const V3& s = samples[k];
-    const V3& e = samples[k + 1];
+    const double a0 = k * angle / pieces;
+    const double a1 = k + 1 == pieces ? angle : (k + 1) * angle / pieces;
+    V3 v[3];
+    double corner = 1.0;
+    NurbsSegment<double>::ArcPieceCps(radius, a0, a1, v, corner);
     VectorArray<V3, double> cps(RoomFor{3});
-    cps.Add(s, 3);
-    cps.Add(corners[k], 3);
-    cps.Add(e, 3);
+    for (const V3& p : v) cps.Add(p, 3);
     DynamicArray<double> w(RoomFor{3});
     w.Add(1.0, 3);
-    w.Add(CosAt(s, e, corners[k]), 3);
+    w.Add(corner, 3);
     w.Add(1.0, 3);
     AddNCur2Seg(c, cps, &w, 2, false, 4);
   }

@@ -53,8 +53,9 @@ TEST(CursShapes, ArcPiecesFollowTheAngle) {
       {kPi / 2, 1, {0, 1, 0}},
       {-kPi / 2, 1, {0, -1, 0}},
       {kPi, 2, {-1, 0, 0}},
-      {1.5 * kPi, 2, {0, -1, 0}},
-      {3 * kPi, 4, {-1, 0, 0}},
+      {kPi * (1 - 1e-7), 2, {-1, std::sin(kPi * 1e-7), 0}},
+      {1.5 * kPi, 3, {0, -1, 0}},
+      {3 * kPi, 6, {-1, 0, 0}},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.angle);
@@ -66,12 +67,57 @@ TEST(CursShapes, ArcPiecesFollowTheAngle) {
     ExpectChained(cur, *set.pnts);
     ExpectNear(StartOf(cur), V3{1, 0, 0});
     ExpectNear(EndOf(cur), k.end, 1e-12);
-    // Equal pieces, each below a half turn.
+    // Equal pieces, each at most a quarter turn.
     for (int j = 0; j < cur.segs.count; ++j) EXPECT_NEAR(Nurbs(cur, j).Weight(1), std::cos(std::fabs(k.angle) / k.pieces / 2), 1e-12);
     // Clockwise for a negative angle: the first piece dips below y = 0.
     V3 mid;
     cur.segs.items[0]->CalcPnt(mid, 0.5);
     EXPECT_EQ(mid.y < 0, k.angle < 0);
+  }
+}
+
+// The arcs whose single piece used to reach nearly a half turn (a corner
+// 100 to 7,700 units out): both builders split every arc into pieces of at
+// most a quarter, every control point lies within r sqrt 2 of the centre
+// and 200 points along each lie on the circle within 1e-12, from the start
+// to the end angle.
+TEST(CursShapes, ArcsSplitAtMostEveryQuarterTurn) {
+  const double deg = kPi / 180;
+  const double angles[] = {89 * deg, 90 * deg, 91 * deg, 179.9 * deg, kPi, 359.9 * deg, 3 * kPi, -179.9 * deg};
+  const double r = 1.75;
+  for (const double a : angles) {
+    SCOPED_TRACE(a / deg);
+    Curs set;
+    const int c = set.AddArc(r, a, -1, 1);
+    ASSERT_GE(c, 0);
+    Container<BaseSegment<double>> drawn;
+    NurbsSegment<double>::ArcCS(drawn, r, a);
+    const Container<BaseSegment<double>>* both[] = {&set.curs.items[c]->segs, &drawn};
+    for (const Container<BaseSegment<double>>* segs : both) {
+      ASSERT_EQ(segs->count, static_cast<int>(std::ceil(std::fabs(a) / (kPi / 2) - 1e-9)));
+      double turned = 0;
+      for (int j = 0; j < segs->count; ++j) {
+        const auto& s = dynamic_cast<const NurbsSegment<double>&>(*segs->items[j]);
+        ASSERT_EQ(s.Count(), 3);
+        EXPECT_GE(s.Weight(1), std::cos(kPi / 4) - 1e-15);
+        for (int k = 0; k < 3; ++k) {
+          V3 cp;
+          s.CalcCp(cp, k);
+          EXPECT_LE(cp.Len(), r * std::sqrt(2.0) * (1 + 1e-15));
+        }
+        V3 p0, p1;
+        s.CalcPnt(p0, s.StartT());
+        s.CalcPnt(p1, s.EndT());
+        turned += std::atan2(p0.x * p1.y - p0.y * p1.x, p0.x * p1.x + p0.y * p1.y);
+        for (int i = 0; i <= 200; ++i) {
+          V3 p;
+          s.CalcPnt(p, s.StartT() + (s.EndT() - s.StartT()) * i / 200);
+          EXPECT_NEAR(p.Len(), r, 1e-12);
+          EXPECT_EQ(p.z, 0.0);
+        }
+      }
+      EXPECT_NEAR(turned, a, 1e-12);
+    }
   }
 }
 
@@ -349,7 +395,6 @@ TEST(CursShapes, RefusalsChangeNothing) {
       {"small arc angle", [](Curs& s) { return s.AddArc(1, -1e-11, 0, 1); }},
       {"NaN arc radius", [](Curs& s) { return s.AddArc(kNaN, 1, 0, 1); }},
       {"infinite arc angle", [](Curs& s) { return s.AddArc(1, INFINITY, 0, 1); }},
-      {"arc just under a half turn", [](Curs& s) { return s.AddArc(1, kPi * (1 - 1e-7), 0, 1); }},
       {"arc of too many turns", [](Curs& s) { return s.AddArc(1, 1e12, 0, 1); }},
       {"small circle", [](Curs& s) { return s.AddCircle(1e-11, 0, 1); }},
       {"NaN circle", [](Curs& s) { return s.AddCircle(kNaN, 0, 1); }},

@@ -14,7 +14,10 @@ bool intersectStraightLinesNormAxis(Vec3<T>& out, const Vec3<T>& p1, const Vec3<
   const T parallel = static_cast<T>(9.999999747378752e-6);
   if (den >= -parallel && den <= parallel) return false;
   const T s = (ab[i] * d2[j] - ab[j] * d2[i]) / den;
-  out = p1 + d1 * s;
+  const Vec3<T> p = p1 + d1 * s;
+  // A point or direction that is not a number crosses nowhere.
+  if (!p.IsFinite()) return false;
+  out = p;
   return true;
 }
 

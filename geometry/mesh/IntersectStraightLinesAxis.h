@@ -15,9 +15,11 @@ bool intersectStraightLinesAxis(Vec3<T>& out, const Vec3<T>& a0, const Vec3<T>& 
                                 const Vec3<T>& b1, int axis);
 
 // The same intersection for the line through p1 along d1 and the line
-// through p2 along d2 (directions need not be unit): out = p1 + s d1. False,
-// out unchanged, for parallel or zero directions (same threshold) or an
-// axis outside 0..5. The two-point form is this one with d = a1 - a0.
+// through p2 along d2 (directions need not be unit): out = p1 + s d1, the
+// third component following the first line. False, out unchanged, for
+// parallel or zero directions (same threshold), an axis outside 0..5 or a
+// crossing that is not finite. The two-point form is this one with
+// d = a1 - a0. The snap refinement's constraint crossings use it too.
 template <class T>
 bool intersectStraightLinesNormAxis(Vec3<T>& out, const Vec3<T>& p1, const Vec3<T>& d1, const Vec3<T>& p2,
                                     const Vec3<T>& d2, int axis);

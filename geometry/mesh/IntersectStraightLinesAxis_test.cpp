@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 using V3 = Vec3<double>;
@@ -54,6 +56,34 @@ TEST(IntersectStraightLinesNormAxis, ParallelDirectionsOfAnyLengthAreRefused) {
   ASSERT_TRUE(intersectStraightLinesNormAxis(out, V3(0, 0, 0), V3(0.01, 0, 0), V3(2, -1, 0), V3(0, 1, 0), 2));
   EXPECT_NEAR(out.x, 2, 1e-12);
   EXPECT_NEAR(out.y, 0, 1e-12);
+}
+
+TEST(IntersectStraightLinesNormAxis, CrossesInTheAxisPlaneAndRefusesNearParallels) {
+  struct Case {
+    const char* name;
+    V3 p1, d1, p2, d2;
+    int axis;
+    bool ok;
+    V3 out;
+  } cases[] = {
+      {"top view; the depth follows the first line", {0, 0, 5}, {1, 0, 0}, {2, -1, 0}, {0, 1, 0}, 2, true, {2, 0, 5}},
+      {"side view x-depth", {7, 0, 0}, {0, 1, 1}, {0, 0, 2}, {0, 1, 0}, 0, true, {7, 2, 2}},
+      {"scaled directions", {0, 0, 0}, {2, 2, 0}, {0, 4, 0}, {1, -1, 0}, 2, true, {2, 2, 0}},
+      {"det 9e-6: nearly parallel", {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 9e-6, 0}, 2, false, {}},
+      {"det 2e-5 crosses", {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, -2e-5, 0}, 2, true, {50000, 0, 0}},
+      {"parallel only seen along the axis", {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 0, 1}, 2, false, {}},
+      {"a free view has no plane", {0, 0, 0}, {1, 0, 0}, {2, -1, 0}, {0, 1, 0}, 6, false, {}},
+      {"not a number", {NAN, 0, 0}, {1, 0, 0}, {2, -1, 0}, {0, 1, 0}, 2, false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    V3 out(-1, -1, -1);
+    EXPECT_EQ(intersectStraightLinesNormAxis(out, c.p1, c.d1, c.p2, c.d2, c.axis), c.ok);
+    const V3 want = c.ok ? c.out : V3(-1, -1, -1);
+    EXPECT_NEAR(out.x, want.x, 1e-6);
+    EXPECT_NEAR(out.y, want.y, 1e-9);
+    EXPECT_NEAR(out.z, want.z, 1e-9);
+  }
 }
 
 }  // namespace

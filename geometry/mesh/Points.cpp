@@ -1,10 +1,14 @@
 #include "geometry/mesh/Points.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "foundation/containers/ElementPool.h"
+#include "foundation/math/BBox.h"
 #include "foundation/math/VectorArray.h"
 #include "foundation/streams/MemBlock.h"
 
@@ -336,16 +340,71 @@ bool Points<T>::Merge(const DynamicGrid<int>& refs, DynamicArray<int>& list, T t
 
 template <class T>
 bool Points<T>::MergeArr(DynamicArray<int>& list, T tol) const {
-  bool changed = false;
-  for (int j = 0; j < list.count; ++j) {
-    for (int k = j + 1; k < list.count; ++k) {
-      if (list.items[j] != list.items[k] && Within(list.items[j], list.items[k], tol)) {
-        list.items[k] = list.items[j];
-        changed = true;
+  const int n = list.count;
+  if (n < 2 || !(tol > T(0))) return false;
+  // The pass over every pair j < k, in order, on the entries `at` names.
+  const auto pass = [&](const std::vector<int>& at) {
+    bool changed = false;
+    for (std::size_t x = 0; x < at.size(); ++x) {
+      for (std::size_t y = x + 1; y < at.size(); ++y) {
+        const int j = list.items[at[x]];
+        int& k = list.items[at[y]];
+        if (j != k && Within(j, k, tol)) {
+          k = j;
+          changed = true;
+        }
+      }
+    }
+    return changed;
+  };
+  std::vector<int> at;
+  if (!std::isfinite(static_cast<double>(tol))) {
+    // Every finite point is near every other: the pass over all of them.
+    at.resize(static_cast<std::size_t>(n));
+    for (int j = 0; j < n; ++j) at[static_cast<std::size_t>(j)] = j;
+    return pass(at);
+  }
+  // Only an entry whose point has another point within tol can change, or
+  // change another: such pairs are found by a sweep along the axis of the
+  // widest spread (a near pair lies less than tol apart on it), and the pass
+  // runs on those entries alone, in list order, so the result is the pass
+  // over all pairs at a sort's cost.
+  BBox<T> box;
+  for (int j = 0; j < n; ++j) {
+    const Vec3<T>& p = pnt.items[list.items[j]].pos;
+    if (!p.IsFinite()) continue;
+    if (box.isSet) {
+      box.AddPnt(p);
+    } else {
+      box.Set2Pnt(p, p);
+    }
+  }
+  if (!box.isSet) return false;
+  const Vec3<T> size = box.max - box.min;
+  const int axis = size.x >= size.y && size.x >= size.z ? 0 : size.y >= size.z ? 1 : 2;
+  std::vector<std::pair<T, int>> sweep;
+  sweep.reserve(static_cast<std::size_t>(n));
+  for (int j = 0; j < n; ++j) {
+    const Vec3<T>& p = pnt.items[list.items[j]].pos;
+    // A point off every number is near nothing.
+    if (p.IsFinite()) sweep.emplace_back(p[axis], j);
+  }
+  std::sort(sweep.begin(), sweep.end());
+  std::vector<char> near(static_cast<std::size_t>(n), 0);
+  bool any = false;
+  for (std::size_t x = 0; x < sweep.size(); ++x) {
+    for (std::size_t y = x + 1; y < sweep.size() && sweep[y].first - sweep[x].first < tol; ++y) {
+      const int a = list.items[sweep[x].second], b = list.items[sweep[y].second];
+      if (a != b && Within(a, b, tol)) {
+        near[static_cast<std::size_t>(sweep[x].second)] = near[static_cast<std::size_t>(sweep[y].second)] = 1;
+        any = true;
       }
     }
   }
-  return changed;
+  if (!any) return false;
+  for (int j = 0; j < n; ++j)
+    if (near[static_cast<std::size_t>(j)]) at.push_back(j);
+  return pass(at);
 }
 
 namespace {

@@ -161,8 +161,10 @@ class Points {
   // True when an entry changed; false at once for empty refs.
   bool Merge(const DynamicArray<int>& refs, DynamicArray<int>& list, T tol) const;
   bool Merge(const DynamicGrid<int>& refs, DynamicArray<int>& list, T tol) const;
-  // For each pair j < k of list: entry k, naming another point within tol
-  // of entry j's, becomes entry j. True when an entry changed.
+  // For each pair j < k of list, in order: entry k, naming another point
+  // within tol of entry j's, becomes entry j. True when an entry changed.
+  // Costs a sort of the list and the pairs among the entries that have a
+  // point within tol, not every pair; a tol of 0 or below changes nothing.
   bool MergeArr(DynamicArray<int>& list, T tol) const;
   // Positions multiplied component by component by f, or reduced by d; all
   // points, or those of run (cut to the points there are).

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "foundation/math/BBox.h"
@@ -403,6 +405,60 @@ TEST(PointsRecord, RefusedRecordsKeepWhatWasRead) {
   MemBlockR r(m);
   Pts pts;
   EXPECT_TRUE(pts.Import(r, 0));
+}
+
+// The merge over every pair j < k, as the list order decides it: entry k
+// takes entry j's point when they differ and lie within tol.
+std::vector<int> MergeAllPairs(const Pts& pts, std::vector<int> list, double tol) {
+  for (std::size_t j = 0; j < list.size(); ++j)
+    for (std::size_t k = j + 1; k < list.size(); ++k)
+      if (list[j] != list[k] && pts.Within(list[j], list[k], tol)) list[k] = list[j];
+  return list;
+}
+
+// The sweep finds the near entries and merges them as the pass over every
+// pair does: point sets with clusters, chains of points each within tol of
+// the next, repeated indices and points off every number, in shuffled
+// orders, along each axis.
+TEST(Points, MergeArrAgreesWithThePassOverEveryPair) {
+  std::uint32_t seed = 7;
+  const auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) & 0xFFFF;
+  };
+  for (const double tol : {0.05, 0.3, 1e-9}) {
+    for (int axis = 0; axis < 3; ++axis) {
+      for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(testing::Message() << tol << " " << axis << " " << round);
+        std::vector<V3> at;
+        for (int i = 0; i < 40; ++i) {
+          V3 p(0, 0, 0);
+          // Clusters along the axis: many points share a coordinate band.
+          p[axis] = (next() % 8) * 0.1 + (next() % 3) * 0.04;
+          p[(axis + 1) % 3] = (next() % 2) * 0.02;
+          at.push_back(p);
+        }
+        at.push_back(V3(NAN, 0, 0));
+        Pts pts;
+        for (const V3& p : at) pts.AddNewPoint(p, 64);
+        std::vector<int> list;
+        for (int i = 0; i < 60; ++i) list.push_back(static_cast<int>(next() % at.size()));
+        DynamicArray<int> merged;
+        for (int i : list) merged.Add(i, 64);
+        const std::vector<int> want = MergeAllPairs(pts, list, tol);
+        EXPECT_EQ(pts.MergeArr(merged, tol), want != list);
+        EXPECT_EQ(std::vector<int>(merged.begin(), merged.end()), want);
+      }
+    }
+  }
+  // No tolerance, no merge.
+  Pts pts;
+  Fill(pts, {V3(0, 0, 0), V3(0, 0, 0)});
+  DynamicArray<int> two;
+  two.Add(0, 2);
+  two.Add(1, 2);
+  EXPECT_FALSE(pts.MergeArr(two, 0.0));
+  EXPECT_FALSE(pts.MergeArr(two, -1.0));
 }
 
 }  // namespace

@@ -485,13 +485,19 @@ void Pol::Flip() {
 bool Pol::AlignPol(const Vec3<double>& dir) {
   const int n = corners.count;
   if (n < 3) return false;
-  DynamicArray<int> turned(corners);
+  // Rotation r puts corner (n - r) mod n first; its corner normal is that of
+  // the first, second and last corners of the turned list. Read in place,
+  // one pass finds the best rotation (turning a copy once per rotation cost
+  // n per rotation).
+  const int* c = corners.items;
   int best = -1;
   double bestA = 0;
   Vec3<double> bestN;
   for (int r = 0; r < n; ++r) {
+    const int k = (n - r) % n;
     Vec3<double> nrm;
-    if (CornerNormal(nrm, *points, turned)) {
+    if (CalcSurfNormFnc<double>(nrm, PointPosition(*points, c[k]), PointPosition(*points, c[(k + 1) % n]),
+                                PointPosition(*points, c[(k + n - 1) % n]), 0.001)) {
       const double d = nrm.Angle(dir);
       const double folded = std::min(d, std::abs(d - std::numbers::pi));
       if (best < 0 || folded < bestA) {
@@ -500,7 +506,6 @@ bool Pol::AlignPol(const Vec3<double>& dir) {
         bestN = nrm;
       }
     }
-    ArrayShiftFnc(turned.items, n);
   }
   if (best < 0) return false;
   if (best > 0) {

@@ -335,9 +335,19 @@ st_GCorePolygon* addFaceLite(const V3* pos, const st_EDPolygonInfo* info, int n)
 
 namespace {
 
+// One face over ids[idx[0..n-1]]; with a template its tags come along.
+st_GCorePolygon* AddFaceFrom(st_GCoreVertex* const* ids, const int* idx, const char* surface, int n,
+                             st_GCorePolygon* templ) {
+  if (!templ || !editm->addPoly) return addFace(ids, idx, surface, n);
+  if (n < 3 || !ids) return nullptr;
+  std::vector<st_GCoreVertex*> v(n);
+  for (int i = 0; i < n; ++i) v[i] = ids[idx ? idx[i] : i];
+  return editm->addPoly(editm->state, POLY_FACE, templ, surface, n, v.data());
+}
+
 // addFaceNonIntersectFix that also says how many polygons it added.
 int AddFaceRepaired(st_GCoreVertex* const* ids, int* idx, const V3* pos, const st_EDPolygonInfo* info, int n,
-                    int points, int colour, V3 normal, int& added) {
+                    int points, int colour, V3 normal, int& added, st_GCorePolygon* templ = nullptr) {
   added = 0;
   if (n < 3 || !ids || !pos || points <= 0 || !CanAdd()) return 0;
   std::vector<int> own;
@@ -360,7 +370,7 @@ int AddFaceRepaired(st_GCoreVertex* const* ids, int* idx, const V3* pos, const s
     for (int k = 0; k < work.count; ++k) {
       if (work.sizes[k] < 3) continue;
       alignPolyToNormal(pos, work.lists[k], work.sizes[k], normal);
-      st_GCorePolygon* pol = addFace(ids, work.lists[k], surface, work.sizes[k]);
+      st_GCorePolygon* pol = AddFaceFrom(ids, work.lists[k], surface, work.sizes[k], templ);
       if (pol) {
         ++added;
         TagColour(pol, colour);
@@ -370,7 +380,7 @@ int AddFaceRepaired(st_GCoreVertex* const* ids, int* idx, const V3* pos, const s
     return 1;
   }
   alignPolyToNormal(pos, idx, c, normal);
-  st_GCorePolygon* pol = addFace(ids, idx, surface, c);
+  st_GCorePolygon* pol = AddFaceFrom(ids, idx, surface, c, templ);
   if (pol) {
     ++added;
     TagColour(pol, colour);
@@ -384,6 +394,14 @@ int addFaceNonIntersectFix(st_GCoreVertex* const* ids, int* idx, const V3* pos, 
                            int n, int points, int colour, V3 normal) {
   int added = 0;
   return AddFaceRepaired(ids, idx, pos, info, n, points, colour, normal, added);
+}
+
+int addFaceNonIntersectFix(st_GCoreVertex* const* ids, int* idx, const V3* pos, const st_EDPolygonInfo* info,
+                           int n, int points, int colour, V3 normal, st_GCorePolygon* templ, int* added) {
+  int made = 0;
+  const int split = AddFaceRepaired(ids, idx, pos, info, n, points, colour, normal, made, templ);
+  if (added) *added = made;
+  return split;
 }
 
 // ------------------------------------------------- the polygon list record

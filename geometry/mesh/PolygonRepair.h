@@ -137,6 +137,12 @@ st_GCorePolygon* addFaceLite(const Vec3<double>* pos, const st_EDPolygonInfo* in
 // positions, an index outside 0..points-1).
 int addFaceNonIntersectFix(st_GCoreVertex* const* ids, int* idx, const Vec3<double>* pos,
                            const st_EDPolygonInfo* info, int n, int points, int colour, Vec3<double> normal);
+// The same, every added polygon a face with the tags of templ (a polygon of
+// the open edit, also one removed in it; null: no tags), and *added the
+// number of polygons added (0 when nothing could be added).
+int addFaceNonIntersectFix(st_GCoreVertex* const* ids, int* idx, const Vec3<double>* pos,
+                           const st_EDPolygonInfo* info, int n, int points, int colour, Vec3<double> normal,
+                           st_GCorePolygon* templ, int* added);
 
 // ------------------------------------------------- the polygon list record
 

@@ -283,15 +283,15 @@ class Surf {
   // an open rail gets one more at the last piece's last frame, a closed one
   // ends on the first. Appends one NURBS surface per piece and profile
   // segment, row by row (profile segments) of columns (pieces), rows of a
-  // column sharing their common edges, and with a closed profile on an
-  // open rail two flat caps facing out of the ends. Pieces of fewer than
-  // two frames give nothing, a cell whose loft fails is left out, and
+  // column sharing their common edges, and, with caps, a closed profile
+  // and an open rail, two flat caps facing out of the ends. Pieces of fewer
+  // than two frames give nothing, a cell whose loft fails is left out, and
   // nothing is added without sections.
   static void CreateRailLoft(Container<Surf>& surfs, Points<T>& points,
                              const Container<DynamicArray<CSys<T>>>& frames,
                              const VectorArray<Vec2<T>, T>& scales, bool railClosed,
                              const Container<BaseSegment<T>>& profile, bool profileClosed, T ratio,
-                             const Vec2<T>& anchor);
+                             const Vec2<T>& anchor, bool caps = true);
   // Fills the region bounded by the four chains (edges 0, 1, 2, 3 head to
   // tail around it): one flat surface when all their control points lie
   // in a plane within tol (segments shorter than tol left out); otherwise,

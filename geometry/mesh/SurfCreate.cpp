@@ -154,7 +154,7 @@ template <class T>
 void Surf<T>::CreateRailLoft(Container<Surf>& surfs, Points<T>& points, const Container<DynamicArray<CSys<T>>>& frames,
                              const VectorArray<Vec2<T>, T>& scales, bool railClosed,
                              const Container<BaseSegment<T>>& profile, bool profileClosed, T ratio,
-                             const Vec2<T>& anchor) {
+                             const Vec2<T>& anchor, bool caps) {
   const bool place = scales.count > 0;
   // 1. Sections, and the pieces that have some (two frames at least).
   Container<Container<BaseSegment<T>>> sections;
@@ -248,7 +248,7 @@ void Surf<T>::CreateRailLoft(Container<Surf>& surfs, Points<T>& points, const Co
   }
 
   // 6. Caps facing out of the ends of an open sweep of a closed profile.
-  if (profileClosed && !railClosed) {
+  if (caps && profileClosed && !railClosed) {
     const DynamicArray<CSys<T>>& firstFrames = *frames.items[pieces.items[0]];
     auto* start = new FSurf<T>(points, *sections.items[0]);
     start->AlignSurf(firstFrames.items[0].K);
@@ -265,7 +265,7 @@ void Surf<T>::CreateRailLoft(Container<Surf>& surfs, Points<T>& points, const Co
   template void Surf<T>::CreateBridge2Surf(Container<Surf>&, Points<T>&, const Surf&, const Surf&);           \
   template void Surf<T>::CreateRailLoft(Container<Surf>&, Points<T>&, const Container<DynamicArray<CSys<T>>>&, \
                                         const VectorArray<Vec2<T>, T>&, bool, const Container<BaseSegment<T>>&, \
-                                        bool, T, const Vec2<T>&);
+                                        bool, T, const Vec2<T>&, bool);
 
 ZARVO_SURF_CREATE(double)
 ZARVO_SURF_CREATE(float)

@@ -391,6 +391,12 @@ TEST(SurfRailLoft, ClosedProfileOnAnOpenRailGetsCapsFacingOut) {
   };
   for (int j = 0; j < 4; ++j) EXPECT_EQ(common(j, (j + 1) % 4), 3) << j;
   EXPECT_EQ(common(0, 2), 0);
+  // Without caps: the same sides, nothing more.
+  Container<S> bare;
+  Points<double> barePts;
+  S::CreateRailLoft(bare, barePts, frames, scales, false, profile, true, 1, Vec2<double>(0, 0), false);
+  ASSERT_EQ(bare.count, 4);
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(bare.items[i]->IsNSurf());
 }
 
 TEST(SurfRailLoft, TheSweepFacesTheSameWayWhicheverWayTheProfileRuns) {

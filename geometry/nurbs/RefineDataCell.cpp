@@ -57,6 +57,17 @@ DynamicArray<SurfEdgTopo>& RowBuffM_Reset() {
   return buffer;
 }
 
+// Passes of one run's adaptive search. Each pass clones the run's edges with
+// every parameter collected so far, and a corner that no insertion can
+// straighten (a control polygon doubling back on itself, a kink) is found
+// again in every pass, adding a parameter or two each time: without a bound
+// on the passes such a run would clone its way to the parameter bound one
+// parameter at a time, thousands of clones of ever longer knot vectors.
+// Runs that do straighten end long before: even at an angle of 0.01 and
+// with an even spread (the slowest to converge) they took at most about 120
+// passes.
+constexpr int kMaxAdaptivePasses = 256;
+
 // p sorted and spread within the knot spans of seg by ratio (nothing to
 // spread without a knot vector).
 template <class T>
@@ -244,8 +255,7 @@ void RefineDataCell<T>::AllocAdaptiveKnotT(const Nurbs<T>& n, T maxAngle, T rati
       if (!S) continue;
       const long long limit = 512LL * S->TpCount();
       BaseSegment<T>* C = nullptr;
-      for (;;) {
-        if (P.count > limit) break;
+      for (int pass = 0; pass < kMaxAdaptivePasses && P.count <= limit; ++pass) {
         DynamicArray<T>& found = FoundBuffM_Reset<T>();
         if (!(C ? C : S)->CalcCpMaxAngleIsoT(found, maxAngle, tol)) break;
         for (const T t : found) P.Add(t, found.count);
@@ -264,12 +274,11 @@ void RefineDataCell<T>::AllocAdaptiveKnotT(const Nurbs<T>& n, T maxAngle, T rati
     } else {
       BaseSegment<T>* K = E0->CalcSEdgSeg(e0);
       if (!K) continue;
-      // The same bound as a single edge: a row whose surfaces keep turning
+      // The same bounds as a single edge: a row whose surfaces keep turning
       // (a control row that no insertion straightens) must still end.
       const long long limit = 512LL * K->TpCount();
       BaseSegment<T>* C = nullptr;
-      for (;;) {
-        if (P.count > limit) break;
+      for (int pass = 0; pass < kMaxAdaptivePasses && P.count <= limit; ++pass) {
         DynamicArray<int>& I = CpIBuffM_Reset();
         int prev = -2;
         for (int k = run.first; k < run.first + run.count; ++k) {

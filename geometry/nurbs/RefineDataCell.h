@@ -89,7 +89,9 @@ class RefineDataCell : public Cell {
   // edge and lone grid-surface edges get none; an edge item naming an
   // element, loop or edge n lacks is passed over. A run stops collecting
   // once it holds more than 512 times the distinct control points of its
-  // first edge. The point topology of n is not read.
+  // first edge, or after 256 passes (a corner no insertion straightens
+  // would otherwise add a parameter or two per pass up to that bound). The
+  // point topology of n is not read.
   void AllocAdaptiveKnotT(const Nurbs<T>& n, T maxAngle, T ratio, T tol);
 
   // Whether block b is {-1, 0} or lies inside a list of count items.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -260,6 +261,44 @@ TEST(RefineDataCell, AngleZeroStopsAfterFiveHundredTwelveTimesTheControlPoints) 
   // Each pass adds at most what the refined polygon has corners, about as
   // many as it already holds.
   EXPECT_LT(c.runs[0].knots.count, 4 * 512 * 4);
+}
+
+TEST(RefineDataCell, CornersThatNoInsertionStraightensEndAfterBoundedPasses) {
+  // Control polygons that double back along a line: the curve stops and
+  // turns back there, so every refinement keeps a corner of half a turn and
+  // each pass of the search finds it again, adding a parameter or two (a
+  // tolerance this fine never takes the shrinking legs for points). The
+  // passes are bounded long before the 512 x control point bound on the
+  // parameters.
+  struct Case {
+    const char* what;
+    bool surface;
+  };
+  for (const Case& k : {Case{"curve", false}, Case{"surface row", true}}) {
+    SCOPED_TRACE(k.what);
+    Obj<double> o;
+    const std::vector<V3> back = {V3(0, 0, 0), V3(0, 2, 0), V3(0, -2, 0), V3(0, 1, 0)};
+    if (k.surface) {
+      auto rows = o.Net(4, 4, 0, grid_test::Bump<double>);
+      for (int j = 0; j < 4; ++j) rows[0][j] = o.Pt(back[j]);
+      o.AddGrid(rows);
+    } else {
+      o.AddCurve(o.Cubic(back));
+    }
+    o.n.AllocPntTopo();
+    Cell_ c;
+    c.AllocAllEtp(o.n);
+    ASSERT_GT(c.runs.count, 0);
+    c.AllocAdaptiveKnotT(o.n, 0.3, 0.5, 1e-12);
+    int most = 0;
+    for (const RefineEdg& r : c.runs) {
+      most = std::max(most, r.knots.count);
+      const std::vector<double> t = Knots(c, r);
+      for (size_t i = 1; i < t.size(); ++i) EXPECT_LE(t[i - 1], t[i]);
+    }
+    EXPECT_GT(most, 0);
+    EXPECT_LT(most, 512 * 4 / 2);
+  }
 }
 
 TEST(RefineDataCell, SurfaceRowsGetKnotsThatStraightenEveryControlRow) {

@@ -121,10 +121,12 @@ DynamicArray<int>& RefineNurbs<T>::ReAllocKnotIBuff(const IntrArr<int, DynamicAr
   DynamicArray<int>& out = KnotIBuffM_Reset();
   out.ReAllocMem(knotI.Count());
   for (int i = 0; i < knotI.Count(); ++i) {
+    // The stored index is checked before it is mirrored: one read from a
+    // file may lie anywhere, and mirroring INT_MIN would overflow.
     int k = knotI[i];
-    if (reverse) k = source.count - 1 - k;
     int at = -1;
     if (k >= 0 && k < source.count) {
+      if (reverse) k = source.count - 1 - k;
       const T v = source.items[k];
       for (int j = 0; j < target.count; ++j) {
         if (target.items[j] == v) {

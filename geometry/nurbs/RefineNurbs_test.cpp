@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <memory>
 #include <vector>
 
@@ -191,6 +192,31 @@ TEST(RefineNurbs, RemovalOfAnOldKnotIndexAfterAnInsertionRemovesTheSameValue) {
   const auto d = Order({SurfEdgTopo{0, 0, 0, -1}}, {0.25}, {4});
   Driven r(o.n, d.get());
   EXPECT_EQ(KnotsOf(*Cur(r.op, 0).segs.items[0]->Knot()), (std::vector<double>{0, 0, 0, 0, 0.25, 1, 1, 1, 1}));
+}
+
+TEST(RefineNurbs, StoredKnotIndicesOutsideTheSourceMapToNoneInEitherSense) {
+  // Source knots 0 0 0 0 0.25 0.5 1 1 1 1; the target has 0.75 inserted.
+  BKnot<double> source, target;
+  source.degree = target.degree = 3;
+  for (double v : {0.0, 0.0, 0.0, 0.0, 0.25, 0.5, 1.0, 1.0, 1.0, 1.0}) source.Add(v, 10);
+  for (double v : {0.0, 0.0, 0.0, 0.0, 0.25, 0.5, 0.75, 1.0, 1.0, 1.0, 1.0}) target.Add(v, 11);
+  DynamicArray<int> stored;
+  // Indices a file may hold: both ends of int, just outside, and two inside.
+  for (int i : {INT_MIN, INT_MAX, -1, 10, 4, 5}) stored.Add(i, 6);
+  const IntrArr<int, DynamicArray<int>> view(Interval(0, stored.count), stored);
+  // Forward, 4 and 5 name 0.25 and 0.5 (target 4 and 5); mirrored, 4 names
+  // source 5 (0.5) and 5 names source 4 (0.25): the same two.
+  for (const bool reverse : {false, true}) {
+    SCOPED_TRACE(reverse);
+    const DynamicArray<int>& out = Op::ReAllocKnotIBuff(view, target, source, reverse);
+    EXPECT_EQ(std::vector<int>(out.begin(), out.end()), (std::vector<int>{-1, -1, -1, -1, 4, 5}));
+  }
+  // Mirrored, index 3 names source 6, the first 1, at target 7.
+  DynamicArray<int> three;
+  three.Add(3, 1);
+  const DynamicArray<int>& out =
+      Op::ReAllocKnotIBuff(IntrArr<int, DynamicArray<int>>(Interval(0, 1), three), target, source, true);
+  EXPECT_EQ(std::vector<int>(out.begin(), out.end()), (std::vector<int>{7}));
 }
 
 TEST(RefineNurbs, EveryRefinedEdgeEndsOnZeroToOne) {

@@ -1,5 +1,9 @@
 #include "geometry/nurbs/VaultObj.h"
 
+#include <cmath>
+
+#include "foundation/streams/MemBlock.h"
+
 ZARVO_CELL_CREATE(VaultObj)
 
 VaultObj::VaultObj(double tol, unsigned long long classKey, Cell* options, Cell* sel, Cell* selOut, Cell* in,
@@ -16,3 +20,24 @@ VaultObj::VaultObj(double tol, unsigned long long classKey, Cell* options, Cell*
 }
 
 VaultObj::~VaultObj() = default;
+
+bool VaultObj::Export(MemBlockW& w) const {
+  const std::uint64_t keys[4] = {opKey, optKey, selKey, selOutKey};
+  return w.WriteNext(reserved) && w.WriteNext(tolerance) && w.WriteNextRaw(keys, sizeof keys);
+}
+
+bool VaultObj::Import(MemBlockR& r, double) {
+  if (r.Remaining() < static_cast<std::uint64_t>(kRecordBytes)) return false;
+  std::int32_t res = 0;
+  double tol = 0;
+  std::uint64_t keys[4] = {};
+  if (!r.ReadNext(res) || !r.ReadNext(tol) || !r.ReadNextRaw(keys, sizeof keys)) return false;
+  if (!std::isfinite(tol)) return false;
+  reserved = res;
+  tolerance = tol;
+  opKey = keys[0];
+  optKey = keys[1];
+  selKey = keys[2];
+  selOutKey = keys[3];
+  return true;
+}

@@ -56,7 +56,13 @@ class BoolObj : public LwGObj {
 
   // Thin names over the field table.
   void MoveToDataItems1045();
-  static int StatTagFind1045(const char* name, int& id) { return StatTagFind(name, &id); }
+  // The field index of a name (-1 for none); id receives 1045 for
+  // "BoolOpt", and 861 (the object base's declaration) for any other name.
+  static int StatTagFind1045(const char* name, int& id) {
+    const int i = StatTagFind(name);
+    id = i == kBoolOpt ? 1045 : 861;
+    return i;
+  }
   void BoolOptDefault();
   // The "BoolOpt" value; null when the field is missing.
   BoolObjOpt* BoolOpt() const;

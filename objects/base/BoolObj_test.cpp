@@ -38,6 +38,17 @@ TEST(BoolObj, NewObjectIsOffAndReduces) {
   EXPECT_STREQ(o.CellName(), "BoolObj");
   EXPECT_EQ(o.BaseCellSKey(), GObj::kCellSKey);
   EXPECT_EQ(BoolObj::StatTagFind("BoolOpt"), 2);
+  // 1045 for its own field, the object base's 861 for the others.
+  struct {
+    const char* name;
+    int index, id;
+  } names[] = {{"BoolOpt", 2, 1045}, {"UV", 1, 861}, {"SetSuggest", 0, 861}, {"Nope", -1, 861}};
+  for (const auto& n : names) {
+    SCOPED_TRACE(n.name);
+    int id = -7;
+    EXPECT_EQ(BoolObj::StatTagFind1045(n.name, id), n.index);
+    EXPECT_EQ(id, n.id);
+  }
   EXPECT_EQ(o.BoolMode(), 0);
   EXPECT_EQ(o.Reduce(), 1);
   EXPECT_TRUE(o.IsBuild());

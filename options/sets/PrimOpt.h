@@ -4,8 +4,9 @@
 // CircObjOpt, PolObjOpt, CylObjOpt, SphObjOpt and ProfileObjOpt. Each is one
 // member of the options root; the tools link their parameter fields to them,
 // write them from their panels and read the switches while drawing and
-// building. Switches are IntCells read as "non-zero is on". No field is
-// range-checked: a stored out-of-range value is kept and handed on.
+// building. Switches are IntCells read as "non-zero is on". The panels
+// keep every choice and switch within its items when they store it, and a
+// load resets one read back outside them (OptionsFiles).
 
 #include "cells/HCell.h"
 

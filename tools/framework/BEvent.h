@@ -100,6 +100,12 @@ class BEvent : public Event<double> {
   // point: the host event supplies both.
   virtual void SnapPlatfLenght(double& len) const = 0;
   virtual Vec3<double> SnapPlatfPnt() = 0;
+  // The host's grid point of the cursor, for the legacy grid mode "LW":
+  // false (out untouched) when the event carries none.
+  virtual bool HostGridPnt(Vec3<double>& out) const {
+    (void)out;
+    return false;
+  }
 
   // ------------------------------------------------------------ the rest
   // The one gate for snap candidates; takes pick (may be null) in every

@@ -6,6 +6,7 @@
 #include "cells/Tag.h"
 #include "foundation/containers/Container.h"
 #include "foundation/math/ProjPntToLineNorm.h"
+#include "options/sets/SnapOpt.h"
 #include "tools/framework/BEvent.h"
 #include "tools/framework/CsTool.h"
 #include "tools/framework/GObj.h"
@@ -150,7 +151,20 @@ bool CsHnd::Draw(Viewport& vp) {
 
 void CsHnd::MoveHnd(const BEvent& ev) {
   const Vec3<double> old = pos;
-  Hnd::MoveHnd(ev);
+  const Ucs* ucs = WorkUcs();
+  if (ucs && ucs->valid && BEvent::SnapOptC().IsUcs()) {
+    // A work plane in force holds the handle whatever the view: the snapped
+    // point goes onto the plane along the eye ray, so the handle lies under
+    // the cursor. Keeping the depth, as a plain handle does in an axis
+    // view, would lift it off a plane that does not face the view.
+    Enable();
+    const Vec3<double> out = ev.CalcSnapOut();
+    Vec3<double> on = out;
+    ucs->ProjectEventToCSys(on, BRay<double>(out, ev.EventRay().dir), ev.PAxis());
+    pos = on.IsFinite() ? on : out;
+  } else {
+    Hnd::MoveHnd(ev);
+  }
   const Vec3<double> delta = pos - old;
   Container<SSlave<Hnd>>& list = tool.hnds;
   if (flags & (kPivot | kMoveAll)) {

@@ -300,7 +300,10 @@ void CsTool::FirstMouseClick(BEvent& ev, Scene& scene) {
 
 void CsTool::NextMouseClick(BEvent& ev, Scene&) {
   ev.SnapActiveHnd(*this);
-  SnapEvent(ev, activeHnd, nullptr);
+  // A press that takes no handle places new ones where it snaps: on the
+  // work plane while that is in force, as the first press was.
+  Ucs* plane = !activeHnd.Obj() && BEvent::SnapOptC().IsUcs() ? WorkUcs() : nullptr;
+  SnapEvent(ev, activeHnd, plane && plane->valid ? plane : nullptr);
   CsCloned* clone = Clone();
   if (ev.IsShift() && clone && TagIntOf(clone->TagAt(CsCloned::kEnabled)) != 0) {
     if (auto* c2 = dynamic_cast<IntCell*>(clone->TagAt(CsCloned::kCloned)->GetM())) {

@@ -94,7 +94,11 @@ class CsTool : public BTool {
   // (a tool direction other than exactly the plane's x resets the tool ray
   // instead); snapped to a principal frame it matches.
   void ReconstructUcs(const CSys<double>& c);
-  bool SyncPlatfCSys(const CSys<double>& c, e_SyncNodeCSys mode);
+  // The work plane synchronised with an object's system c by mode (0
+  // rebuild, 1 reconstruct, 2 allocate once, 3 take c's frame, 4 store the
+  // plane with scene, the scene owning the tool's object; false for 4
+  // without a set plane or a scene); false for any other mode.
+  bool SyncPlatfCSys(const CSys<double>& c, e_SyncNodeCSys mode, Scene* scene = nullptr);
   // Null for null; else p (three doubles) in (out of) the work plane's
   // coordinates, in a buffer of each conversion's own that the next call of
   // the same conversion overwrites.

@@ -12,6 +12,7 @@
 #include "tools/framework/CsHnd.h"
 #include "tools/framework/CsSwitch.h"
 #include "tools/framework/CsTool.h"
+#include "tools/framework/Scene.h"
 #include "tools/framework/Viewport.h"
 #include "tools/snap/Ucs.h"
 
@@ -120,7 +121,7 @@ void CsTool::ReconstructUcs(const CSys<double>& c) {
   DirtyToolCsys();
 }
 
-bool CsTool::SyncPlatfCSys(const CSys<double>& c, e_SyncNodeCSys mode) {
+bool CsTool::SyncPlatfCSys(const CSys<double>& c, e_SyncNodeCSys mode, Scene* scene) {
   Ucs* ucs = WorkUcs();
   if (!ucs) return false;
   switch (mode) {
@@ -142,9 +143,12 @@ bool CsTool::SyncPlatfCSys(const CSys<double>& c, e_SyncNodeCSys mode) {
       ucs->pAxis = PAXIS_FREE;
       ReconstructUcs(c);
       return true;
+    case 4:
+      // The next tool of the object's scene starts from this plane.
+      if (!ucs->valid || !scene) return false;
+      scene->StoreUcs(*ucs);
+      return true;
     default:
-      // 4 (store the plane with the owning object's scene) has no route to
-      // that scene yet: reported as not done.
       return false;
   }
 }

@@ -284,8 +284,20 @@ TEST(CsToolCSys, SynchronisingPutsTheToolOriginOnTheObjectsOrigin) {
   other.origin = Vec3<double>(0, 0, 7);
   EXPECT_FALSE(tool.SyncPlatfCSys(other, 2));
   ExpectNear(tool.WorkUcs()->csys.origin, Vec3<double>(9, -2, 0));
-  EXPECT_FALSE(tool.SyncPlatfCSys(other, 4));
   EXPECT_FALSE(tool.SyncPlatfCSys(other, 9));
+  // Mode 4 stores a copy of the set plane with the owning object's scene:
+  // its next tool starts from it. No scene to store it with: nothing done.
+  EXPECT_FALSE(tool.SyncPlatfCSys(other, 4));
+  LwScene scene;
+  EXPECT_TRUE(tool.SyncPlatfCSys(other, 4, &scene));
+  ASSERT_NE(scene.prevUcs.Obj(), nullptr);
+  EXPECT_NE(scene.prevUcs.Obj(), tool.WorkUcs());
+  ExpectNear(scene.prevUcs->csys.origin, Vec3<double>(9, -2, 0));
+  EXPECT_TRUE(scene.prevUcs->valid);
+  CsTool unset;
+  LwScene untouched;
+  EXPECT_FALSE(unset.SyncPlatfCSys(other, 4, &untouched));
+  EXPECT_EQ(untouched.prevUcs.Obj(), nullptr);
   // A turned tool direction resets the ray; a plane at the world origin
   // snaps to the principal frame it matches.
   tool.SetToolRay(BRay<double>(Vec3<double>(1, 2, 0), Vec3<double>(0, 1, 0)));

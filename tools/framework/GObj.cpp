@@ -102,7 +102,10 @@ bool GObj::CalcObjCSys(CSys<double>& cs) {
 bool GObj::SyncPlatfCSys(const CSys<double>& cs, int mode) {
   if (CSysOwner() != 0) return false;
   CsTool* tool = CsToolOf(*this);
-  return tool != nullptr && tool->SyncPlatfCSys(cs, mode);
+  // The scene that owns the object is its node's: an object outside the
+  // build tree has none to store a plane with.
+  Wrap* n = node.Obj();
+  return tool != nullptr && tool->SyncPlatfCSys(cs, mode, n ? &n->SceneM() : nullptr);
 }
 
 CSys<double> GObj::ParentCSys() const {

@@ -103,7 +103,8 @@ class GObj : public Choice {
   // tool the mouse, draw and reset requests reach too); false (cs untouched)
   // otherwise.
   virtual bool CalcObjCSys(CSys<double>& cs);
-  // The tool's placement synchronised with cs; false (nothing done) under
+  // The tool's placement synchronised with cs (CsTool::SyncPlatfCSys, with
+  // the scene of the object's node for mode 4); false (nothing done) under
   // the same conditions as CalcObjCSys.
   bool SyncPlatfCSys(const CSys<double>& cs, int mode);
   // The frame the object's node sits in: the parent node's, the node's own
@@ -159,7 +160,12 @@ class GObj : public Choice {
   // table's): append "UV" when missing; the index of a field name (id set to
   // the table's serial); the UV options back to their defaults.
   void MoveToDataItems861();
-  static int StatTagFind861(const char* name, int& id) { return StatTagFind(name, &id); }
+  // The field index of a name (-1 for none); id receives 861, the
+  // declaration number, whatever the name.
+  static int StatTagFind861(const char* name, int& id) {
+    id = 861;
+    return StatTagFind(name);
+  }
   void UVDefault();
   // The "UV" value; null when the field is missing.
   UVOpt* UV() const;

@@ -257,10 +257,18 @@ TEST(GObjFields, UVFollowsSetSuggestAndDefaults) {
   ASSERT_EQ(o.TagCount(), 2);
   EXPECT_STREQ(o.TagAt(GObj::kSetSuggest)->Name().Text(), "SetSuggest");
   EXPECT_STREQ(o.TagAt(GObj::kUV)->Name().Text(), "UV");
-  int id = -7;
-  EXPECT_EQ(GObj::StatTagFind861("UV", id), 1);
-  EXPECT_EQ(GObj::StatTagFind861("SetSuggest", id), 0);
-  EXPECT_EQ(GObj::StatTagFind861("Nope", id), -1);
+  // The declaration number 861 for every name, as the rectangle's and the
+  // corner's lookups give theirs.
+  struct {
+    const char* name;
+    int index;
+  } names[] = {{"UV", 1}, {"SetSuggest", 0}, {"Nope", -1}};
+  for (const auto& n : names) {
+    SCOPED_TRACE(n.name);
+    int id = -7;
+    EXPECT_EQ(GObj::StatTagFind861(n.name, id), n.index);
+    EXPECT_EQ(id, 861);
+  }
   o.MoveToDataItems861();
   EXPECT_EQ(o.TagCount(), 2);
   UVOpt* uv = o.UV();
@@ -350,6 +358,17 @@ TEST(GObjCSys, ToolOwnedFrameNeedsATool) {
   EXPECT_FALSE(o.CalcObjCSys(cs));
   EXPECT_FALSE(o.SyncPlatfCSys(cs, 0));
   EXPECT_EQ(cs.origin, (V3{5, 5, 5}));
+  // Mode 4 stores the tool's plane with the scene of the object's node; an
+  // object outside the build tree has none.
+  o.owner = 0;
+  ASSERT_TRUE(o.SyncPlatfCSys(cs, 0));
+  EXPECT_FALSE(o.SyncPlatfCSys(cs, 4));
+  LwScene scene;
+  Wrap node(scene);
+  o.node = &node;
+  EXPECT_TRUE(o.SyncPlatfCSys(cs, 4));
+  ASSERT_NE(scene.prevUcs.Obj(), nullptr);
+  EXPECT_EQ(scene.prevUcs->csys.origin, t.WorkUcs()->csys.origin);
 }
 
 // A construction-plane tool of a derived class that records what reaches it.

@@ -21,7 +21,15 @@ double RoundToStep(double v, double step) {
 
 namespace {
 
-const DblCell* DblOf(const Tag* t) { return t ? dynamic_cast<const DblCell*>(t->Get()) : nullptr; }
+// The value cell of t when it holds a double. A plain double cell is told
+// by its class key: every chain point's handle asks at every build, and a
+// cast through the class tree costs more than the rest of the read.
+const DblCell* DblOf(const Tag* t) {
+  const Cell* c = t ? t->Get() : nullptr;
+  if (!c) return nullptr;
+  if (c->CellSKey() == DblCell::kCellSKey) return static_cast<const DblCell*>(c);
+  return dynamic_cast<const DblCell*>(c);
+}
 
 }  // namespace
 

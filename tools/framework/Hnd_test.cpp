@@ -513,24 +513,33 @@ TEST(Ucs, ProjectEventToCSys) {
   Ucs u;
   u.csys.origin = Vec3<double>(0, 0, 2);
   u.pAxis = PAXIS_PZ;
-  // Tilted so that its own view and any other tell apart.
+  // Tilted since it was taken from its view: that view no longer faces it,
+  // and every view meets it where the ray does (a plane fixed by three
+  // points keeps the view of the one it replaced).
   u.csys.K = Vec3<double>(0, 0.6, 0.8);
   u.csys.J = Vec3<double>(0, 0.8, -0.6);
+  // Still facing its own view, only moved along it: the screen position at
+  // the plane's depth, whatever slant the ray has.
+  Ucs facing = u;
+  facing.csys.AllocPAxisLeft(PAXIS_PZ);
+  facing.csys.origin = Vec3<double>(0, 0, 2);
   struct Case {
     const char* name;
+    const Ucs& plane;
     BRay<double> ray;
     e_PAxis axis;
     Vec3<double> want;
   } cases[] = {
-      {"its own view", BRay<double>({1, 2, -9}, {0, 0, 1}), PAXIS_PZ, {1, 2, 2}},
-      {"another view", BRay<double>({1, 0, -9}, {0, 0, 1}), PAXIS_NZ, {1, 0, 2}},
-      {"a free view", BRay<double>({1, 0, -9}, {0, 0, 1}), PAXIS_FREE, {1, 0, 2}},
-      {"a free view, other depth", BRay<double>({1, 4, -9}, {0, 0, 1}), PAXIS_FREE, {1, 4, -1}},
+      {"its own view, tilted", u, BRay<double>({1, 2, -9}, {0, 0, 1}), PAXIS_PZ, {1, 2, 0.5}},
+      {"another view", u, BRay<double>({1, 0, -9}, {0, 0, 1}), PAXIS_NZ, {1, 0, 2}},
+      {"a free view", u, BRay<double>({1, 0, -9}, {0, 0, 1}), PAXIS_FREE, {1, 0, 2}},
+      {"a free view, other depth", u, BRay<double>({1, 4, -9}, {0, 0, 1}), PAXIS_FREE, {1, 4, -1}},
+      {"its own view, facing it", facing, BRay<double>({1, 2, -9}, {0.6, 0, 0.8}), PAXIS_PZ, {1, 2, 2}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Vec3<double> out;
-    u.ProjectEventToCSys(out, c.ray, c.axis);
+    c.plane.ProjectEventToCSys(out, c.ray, c.axis);
     EXPECT_NEAR(out.x, c.want.x, 1e-12);
     EXPECT_NEAR(out.y, c.want.y, 1e-12);
     EXPECT_NEAR(out.z, c.want.z, 1e-12);

@@ -29,8 +29,16 @@ void LwEvent::RayFrom(const st_LWToolEvent& ev, const LwViewport& vp) {
     ray.dir = Vec3<double>();
     if (ev.portAxis >= 0 && ev.portAxis <= 2) ray.dir[ev.portAxis] = 1.0;
   }
-  const bool hostGrid = options.Obj() && options->Snap.SnapGridMode == 1;
-  snapOut = hostGrid ? V3(ev.snapped) : ray.origin;
+  const bool gridLW = options.Obj() && options->Snap.SnapGridMode == 1;
+  hostGrid = V3(ev.snapped);
+  hasHostGrid = hostGrid.IsFinite();
+  snapOut = gridLW && hasHostGrid ? hostGrid : ray.origin;
+}
+
+bool LwEvent::HostGridPnt(Vec3<double>& out) const {
+  if (!hasHostGrid) return false;
+  out = hostGrid;
+  return true;
 }
 
 void LwEvent::Down(st_LWToolEvent* ev, LwViewport* vp) {

@@ -33,10 +33,15 @@ class LwEvent : public BEvent {
   void SnapPlatfLenght(double& len) const override;
   // The host offers no work-plane snap point: the cursor position.
   Vec3<double> SnapPlatfPnt() override { return ray.origin; }
+  // The host's own grid point of the cursor (its record's snapped position)
+  // of the last Down or Adjust; false before the first.
+  bool HostGridPnt(Vec3<double>& out) const override;
 
  private:
   // Ray and snap output from ev in viewport vp.
   void RayFrom(const st_LWToolEvent& ev, const LwViewport& vp);
 
   e_PAxis viewAxis = PAXIS_FREE;
+  Vec3<double> hostGrid;
+  bool hasHostGrid = false;
 };

@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "foundation/containers/ArrayReorder.h"
-#include "foundation/threads/QSwap.h"
 #include "geometry/curves/BaseSegment.h"
 #include "tools/framework/PntCurPick.h"
 
@@ -65,7 +64,7 @@ ChainHPick::ChainHPick(const GeomPick<double>& p, const BaseSegment<double>& s) 
 
 ChainHPick::~ChainHPick() = default;
 
-void ChainHPick::Reverse() { QSwap(start, end); }
+void ChainHPick::Reverse() { start.SwapObserved(end); }
 
 bool ChainHPick::IsClosed(const Container<ChainHPick>& chain) {
   if (chain.count < 1 || !chain.items[0] || !chain.items[chain.count - 1]) return false;

@@ -8,15 +8,23 @@
 //
 // The primitive builders exist twice, here and on their parametric object,
 // and differ only in a few steps; each is written once (PrimObjBox.cpp for
-// the box and pyramid) over an object's working geometry, the differences
-// passed in a PrimTwin.
+// the box and pyramid, PrimObjPipe.cpp for the pipe) over an object's
+// working geometry, the differences passed in a PrimTwin.
 
 #include "geometry/cuts/CVolumes.h"
 #include "tools/framework/GObj.h"
 
+#include <cstdint>
+
 class ec_BoxPrim;
+class ec_PipePrim;
+class ec_PipeShape;
 class ec_PolysType;
 struct st_UV_OPTIONS;
+template <class T>
+class DynamicArray;
+template <class V, class S>
+class VectorArray;
 
 // What sets the legacy builder's twin of a primitive builder apart from the
 // object's.
@@ -32,6 +40,10 @@ struct PrimTwin {
   // UVs and the NURBS builder gives no sketch colour (their caller does).
   // Otherwise both builders end by giving the sketch colour.
   bool objectEnd = false;
+  // The tolerance of a pipe's rounded corners (polygons): the objects round
+  // with their own chain tool's; below 0 (the legacy builder) the caller's
+  // threshold.
+  double cornerTol = -1;
 };
 
 // The box (prim 0) or pyramid (any other prim) over a w x h rectangle
@@ -59,6 +71,80 @@ void AllocBoxPolysGeom(Polys& geom, const PrimTwin& twin, int prim, double w, do
 // apex is the one point after the base) and four sides, all facing out of
 // the solid. No size check but finiteness, as above.
 void AllocBoxNurbsGeom(Polys& geom, const PrimTwin& twin, int prim, double w, double h, double d, int colour);
+
+// Why a pipe built nothing (PipeFaultText gives the message). A fault
+// changes nothing in the geometry, its sketch colour included.
+enum e_PipeFault : std::int32_t {
+  PipeFault_None = 0,
+  // Width below 1e-5 (the single-precision constant): "Pipe width is too small!"
+  PipeFault_Width = 1,
+  // Fewer than two chain points: "Pipe chain needs at least two points!"
+  PipeFault_FewPoints = 2,
+  // The width, a chain point or a value the path reads is not finite:
+  // "Pipe chain or width is not finite!"
+  PipeFault_NotFinite = 3,
+  // The threshold (or the objects' corner tolerance) is not finite or is
+  // negative: "Pipe tolerance is not valid!"
+  PipeFault_Tolerance = 4,
+  // An output type outside 0..1 or a path kind outside 0..2:
+  // "Pipe output or path kind is not valid!"
+  PipeFault_Kind = 5,
+  // A Curve or Round path with fewer values than points:
+  // "Pipe chain has fewer values than points!"
+  PipeFault_Values = 6,
+  // A shape outside 0..1, or a round section of fewer than one side per
+  // quarter: "Pipe cross-section is empty!"
+  PipeFault_Section = 7,
+  // A segment of the swept path no longer than the threshold (coincident
+  // chain points): "Pipe path has a zero-length segment!"
+  PipeFault_ZeroLength = 8,
+  // A joint of the swept path turning back by more than 179 degrees, or a
+  // closed chain of two points: "Pipe path folds back on itself!"
+  PipeFault_Folded = 9,
+  // More than CRail::kMaxPoints points (stations x section points, or the
+  // control points of the NURBS sweep), counted before anything is made:
+  // "Too many pipe points!"
+  PipeFault_Count = 10,
+  // A path the sweep cannot lay frames along: "Pipe cannot be swept!"
+  PipeFault_Sweep = 11,
+};
+
+// The message of a fault; "" for PipeFault_None and unknown codes.
+const char* PipeFaultText(e_PipeFault fault);
+
+// The pipe: a square (shape 0, side width) or round (shape 1, diameter
+// width, 4 x sides points round) cross-section swept along the chain
+// points, the path between them straight (prim 0 Line), a degree-3 NURBS
+// curve with values as weights (1 Curve) or a poly-line whose corners are
+// rounded with values as radii (2 Round; the corner at point i takes
+// values[i], a radius not above 0 leaves it sharp; Line reads no values).
+// Curve and Round paths are frozen into poly-lines of railDiv steps per
+// span (below 1 counting as 1) before the sweep; the NURBS build lays
+// railDiv frames per segment (0: as its turn asks; below 0 counting as 1).
+//
+// type 0 builds polygons, 1 NURBS surfaces; then all of geom's polygons and
+// surfaces get `colour`. threshold is the geometric tolerance of the
+// rounding, the NURBS construction and the zero-length test. With
+// twin.flat the builder's flat flag is cleared once the pipe is built.
+e_PipeFault AllocPipeGeom(Polys& geom, const PrimTwin& twin, int type, int shape, double width, int sides, int prim,
+                          int railDiv, const VectorArray<Vec3<double>, double>& points,
+                          const DynamicArray<double>& values, bool closed, int colour, const char* mapName,
+                          st_UV_OPTIONS& uv, double threshold);
+// The polygon build: a ring of points per station of the frozen path
+// (CRail, up +Y), side quads of map attribute 1 (square) or 8 (round), on an
+// open chain a cap at each end (attribute 1), the point-to-polygon
+// incidence, and with uv.Active a UV map named mapName ("1" when null):
+// the sides by distance along and around the pipe, the caps planar;
+// uv.StretchMode is set to 2.
+e_PipeFault AllocPipePolysGeom(Polys& geom, const PrimTwin& twin, int shape, double width, int sides, int prim,
+                               int railDiv, const VectorArray<Vec3<double>, double>& points,
+                               const DynamicArray<double>& values, bool closed, const char* mapName,
+                               st_UV_OPTIONS& uv, double threshold);
+// The NURBS build: the section lofted along rail frames (up +Y, side +X)
+// of the unfrozen path, Round's corners arcs of their radii; no caps.
+e_PipeFault AllocPipeNurbsGeom(Polys& geom, int shape, double width, int prim, int railDiv,
+                               const VectorArray<Vec3<double>, double>& points, const DynamicArray<double>& values,
+                               bool closed, double threshold);
 
 class PrimObj : public GObj {
  public:
@@ -108,6 +194,27 @@ class PrimObj : public GObj {
                      st_UV_OPTIONS& uv);
   void AllocBoxNurbs(const ec_BoxPrim& prim, double w, double h, double d, int colour);
 
+  // The pipe (AllocPipeGeom) into the builder's polygons, the outline flag
+  // cleared once the pipe is built; corners round with threshold.
+  e_PipeFault AllocPipe(const ec_PolysType& type, const ec_PipeShape& shape, double width, int sides,
+                        const ec_PipePrim& prim, int railDiv, const VectorArray<Vec3<double>, double>& points,
+                        const DynamicArray<double>& values, bool closed, int colour, const char* mapName,
+                        st_UV_OPTIONS& uv, double threshold);
+  e_PipeFault AllocPipePolys(const ec_PipeShape& shape, double width, int sides, const ec_PipePrim& prim, int railDiv,
+                             const VectorArray<Vec3<double>, double>& points, const DynamicArray<double>& values,
+                             bool closed, const char* mapName, st_UV_OPTIONS& uv, double threshold);
+  e_PipeFault AllocPipeNurbs(const ec_PipeShape& shape, double width, const ec_PipePrim& prim, int railDiv,
+                             const VectorArray<Vec3<double>, double>& points, const DynamicArray<double>& values,
+                             bool closed, double threshold);
+
   // The flat flag: the build has no depth (outline curves or a flat shape).
   bool outline = false;
+  // Set by the builders derived from this one (the stair builder sets 1);
+  // the writer does not read it.
+  int builderKind = 0;
+  // The UV map name and UV settings the callers of a derived builder hand
+  // over before building, for their own conversion to polygons; neither is
+  // owned, and the builders themselves do not read them.
+  const char* uvMapName = nullptr;
+  st_UV_OPTIONS* uvOptions = nullptr;
 };

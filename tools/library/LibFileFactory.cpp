@@ -1,5 +1,6 @@
 #include "tools/library/LibFileFactory.h"
 
+#include "bridge/LwElements.h"
 #include "tools/library/ParamPreset.h"
 #include "tools/library/Shape1D.h"
 #include "tools/library/Shape2D.h"
@@ -9,7 +10,13 @@ namespace {
 
 PresetMaker g_presetMaker = nullptr;
 
+Elements* NewLibElements() { return new LwElements; }
+void ResetLibElements(Elements& elements) { elements.Reset(true); }
+void FreeLibElements(Elements* elements) { delete elements; }
+
 }  // namespace
+
+const OldLibFile::ElementsMaker kLibElementsMaker{&NewLibElements, &ResetLibElements, &FreeLibElements};
 
 void InstallPresetMaker(PresetMaker maker) { g_presetMaker = maker; }
 

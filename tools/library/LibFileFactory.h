@@ -14,6 +14,10 @@ class ParamPreset;
 // outside the table.
 OldLibFile* MakeLibFile(Elements& elements, e_LibType type);
 
+// The element model of the library tree's files: the host's (LwElements),
+// emptied with its materials; start-up installs it beside MakeLibFile.
+extern const OldLibFile::ElementsMaker kLibElementsMaker;
+
 // The maker of preset files; null: none.
 using PresetMaker = ParamPreset* (*)();
 void InstallPresetMaker(PresetMaker maker);

@@ -8,12 +8,6 @@ Shape3D::~Shape3D() = default;
 
 bool Shape3D::IsPresetValid() const { return polys.pols.count > 0 || polys.insts.count > 0; }
 
-void Shape3D::DrawGx(BBox<double>&, Elements&) {}
-
-void Shape3D::DrawHelpersGx(Viewport&) {}
-
-void Shape3D::drawShapeThumb(BThumbDraw&, bool) {}
-
 void Shape3D::Reset() {
   polys.Reset();
   for (int a = 0; a < 3; ++a) {

@@ -21,8 +21,7 @@
 
 namespace {
 
-// The flag a utility asks its edit object for: polygons with UV maps.
-constexpr ObjAllocFlag kEditFlag = GObj::kAllocPolys | GObj::kAllocUv;
+static_assert(kUtilEditFlag == (GObj::kAllocPolys | GObj::kAllocUv));
 
 constexpr int kKindEditableMesh = 2;
 
@@ -43,27 +42,17 @@ void PathSegFull(TagPath& p) { UtilOptPath(p, "ModifySegFull", ec_SegFull::kCell
 
 }  // namespace
 
-// --------------------------------------------------------------- the body
-
-const BTool* UtilFrame::Tool() const { return UtilTool(*this); }
-BTool* UtilFrame::ToolM() { return UtilTool(*this); }
-NumPanel* UtilFrame::PanelM() { return UtilPanel(*this); }
-void UtilFrame::IniPanel() { UtilIniPanel(*this, Declaration()); }
-
-void UtilFrame::DefaultTags() {
-  Util::DefaultTags();
-  IniTool();
-}
-
 // ------------------------------------------------------------------ options
 
 Tag* UtilOptTag(const char* name) { return TagOf(g_opt.Obj(), name); }
 
-Tag* UtilModifyTag(const char* name) {
-  const Tag* modify = UtilOptTag("Modify");
-  const auto* set = modify ? dynamic_cast<const ModifyOpt*>(modify->Get()) : nullptr;
+Tag* UtilOptMemberTag(const char* member, const char* name) {
+  const Tag* t = UtilOptTag(member);
+  const auto* set = t ? dynamic_cast<const HCell*>(t->Get()) : nullptr;
   return TagOf(set, name);
 }
+
+Tag* UtilModifyTag(const char* name) { return UtilOptMemberTag("Modify", name); }
 
 int UtilOptInt(const char* name) { return TagIntOf(UtilOptTag(name)); }
 int UtilModifyInt(const char* name) { return TagIntOf(UtilModifyTag(name)); }
@@ -75,16 +64,24 @@ CsTool* UtilTool(const HCell& util) {
   return t ? dynamic_cast<CsTool*>(t->GetM()) : nullptr;
 }
 
+BTool* UtilBTool(const HCell& util) {
+  BTag* t = util.TagAt(kUtilTool);
+  return t ? dynamic_cast<BTool*>(t->GetM()) : nullptr;
+}
+
 NumPanel* UtilPanel(const HCell& util) {
-  BTag* t = util.TagAt(kUtilPan);
+  BTag* t = util.TagAt(util.FindTag("Pan"));
   return t ? dynamic_cast<NumPanel*>(t->GetM()) : nullptr;
 }
 
 void UtilIniPanel(HCell& util, NumPanel& declaration) {
-  NumPanel* panel = UtilPanel(util);
+  UtilIniPanelOf(util, UtilPanel(util), UtilTool(util), declaration);
+}
+
+void UtilIniPanelOf(HCell& util, NumPanel* panel, BTool* btool, NumPanel& declaration) {
   if (!panel) return;
   panel->AddTagsRootPath(util, e_RootPathMode_Own);
-  if (CsTool* tool = UtilTool(util)) {
+  if (auto* tool = dynamic_cast<CsTool*>(btool)) {
     panel->AddTagsRootPath(*tool, e_RootPathMode_Own);
     if (Ucs* ucs = tool->WorkUcs()) panel->AddTagsRootPath(*ucs, e_RootPathMode_Own);
   }
@@ -101,10 +98,16 @@ void UtilOptPath(TagPath& p, const char* name, unsigned long long valueKey) {
 
 void UtilModifyPath(TagPath& p, const char* name, unsigned long long valueKey) {
   int serial = 0;
-  p.AddItem(Opt::kCellSKey, Opt::StatTagFind980("Modify", serial), ModifyOpt::kCellSKey, "Modify");
-  p.AddItem(ModifyOpt::kCellSKey, ModifyOpt::StatTagFind789(name, serial), valueKey, name);
+  UtilOptMemberPath(p, "Modify", ModifyOpt::kCellSKey, ModifyOpt::StatTagFind789(name, serial), name, valueKey);
+}
+
+void UtilOptMemberPath(TagPath& p, const char* member, unsigned long long memberKey, int field, const char* name,
+                       unsigned long long valueKey) {
+  int serial = 0;
+  p.AddItem(Opt::kCellSKey, Opt::StatTagFind980(member, serial), memberKey, member);
+  p.AddItem(memberKey, field, valueKey, name);
   p.finalName = name;
-  p.SetStringPath("Opt", Opt::kCellSKey, "Modify", ModifyOpt::kCellSKey, name, valueKey);
+  p.SetStringPath("Opt", Opt::kCellSKey, member, memberKey, name, valueKey);
 }
 
 void UtilToolPath(TagPath& p, unsigned long long toolKey, const char* toolName, int index, const char* name,
@@ -229,7 +232,7 @@ bool IsFiniteCSys(const CSys<double>& cs) {
   return cs.I.IsFinite() && cs.J.IsFinite() && cs.K.IsFinite() && cs.origin.IsFinite();
 }
 
-UtilEdit::UtilEdit(Wrap& w) : wrap(w), obj(w.Buff().BeginEditByUtil(kEditFlag)) {}
+UtilEdit::UtilEdit(Wrap& w, ObjAllocFlag flag) : wrap(w), obj(w.Buff().BeginEditByUtil(flag)) {}
 
 UtilEdit::~UtilEdit() { wrap.Buff().EndEditByUtil(); }
 

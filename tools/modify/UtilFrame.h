@@ -19,6 +19,7 @@
 #include "foundation/ownership/SMaster.h"
 #include "tools/framework/Util.h"
 #include "tools/framework/Wrap.h"
+#include "tools/framework/WrapBuff.h"
 #include "ui/panels/NumPanel.h"
 
 class BTool;
@@ -36,46 +37,33 @@ enum : int { kUtilTool = 1, kUtilPan = 2 };
 // The panel field every utility declares last.
 constexpr FieldDesc UtilPanField() { return FieldDesc{"Pan", NumPanel::kCellSKey, &NumPanel::Create, nullptr}; }
 
-// The common body of the five utilities (not a cell class of its own: the
-// registry names Util as their base). A derived class puts its tool into
-// the utility's mode in IniTool and names its static panel declaration.
-class UtilFrame : public Util {
- public:
-  bool IsTool() const override { return true; }
-  // The tool in field 1 and the panel in field 2.
-  const BTool* Tool() const override;
-  BTool* ToolM() override;
-  NumPanel* PanelM() override;
-  // UtilIniPanel with the class's declaration.
-  void IniPanel() override;
-  // The defaults of every field, then the tool back in the utility's mode
-  // (the tool's own defaults would leave it in another one).
-  void DefaultTags() override;
-
- protected:
-  virtual void IniTool() = 0;
-  virtual NumPanel& Declaration() const = 0;
-};
-
 // ------------------------------------------------------------------ options
-// The options root's field `name`, and the field `name` of its "Modify"
-// member; null without an options root or such a field.
+// The options root's field `name`, the field `name` of its member
+// `member` (an option set such as "Modify" or "Cut"), and that of its
+// "Modify" member; null without an options root or such a field.
 Tag* UtilOptTag(const char* name);
+Tag* UtilOptMemberTag(const char* member, const char* name);
 Tag* UtilModifyTag(const char* name);
 // Their integer values; 0 when missing.
 int UtilOptInt(const char* name);
 int UtilModifyInt(const char* name);
 
 // ------------------------------------------------------ fields and panel
-// The input tool in the utility's field 1 and its panel in field 2; null
-// when missing or of another class.
+// The input tool in the utility's field 1 (as a construction-plane tool,
+// or as any tool) and its panel in the field "Pan"; null when missing or
+// of another class.
 CsTool* UtilTool(const HCell& util);
+BTool* UtilBTool(const HCell& util);
 NumPanel* UtilPanel(const HCell& util);
 // The utility's panel gets four roots: the utility, its tool and the tool's
 // work plane as its own data, the options root (when there is one) as a
 // shared root; then it is filled from the class's static declaration.
 // Nothing without a panel.
 void UtilIniPanel(HCell& util, NumPanel& declaration);
+// The same for a utility whose panel and tool sit in other fields: the
+// tool and its work plane are roots only when the tool is a construction-
+// plane tool (a plain tool has no work plane).
+void UtilIniPanelOf(HCell& util, NumPanel* panel, BTool* tool, NumPanel& declaration);
 // The start of every utility's panel declaration: the work-plane and
 // snapping section; then, for all but the explode utility, the group
 // "Modify" with the control "Edit Mode" ("Node", "Mesh") on the options'
@@ -92,6 +80,10 @@ void UtilDeclareCloneGroup(NumPanel& panel, s_PanGenHelper& gen, void (*cloned)(
 // member's field, a tool's field, a field of the tool's "Clone".
 void UtilOptPath(TagPath& p, const char* name, unsigned long long valueKey);
 void UtilModifyPath(TagPath& p, const char* name, unsigned long long valueKey);
+// Field `name` (at index `field`) of the options' member `member`, whose
+// value class is memberKey.
+void UtilOptMemberPath(TagPath& p, const char* member, unsigned long long memberKey, int field, const char* name,
+                       unsigned long long valueKey);
 void UtilToolPath(TagPath& p, unsigned long long toolKey, const char* toolName, int index, const char* name,
                   unsigned long long valueKey);
 void UtilClonePath(TagPath& p, unsigned long long toolKey, const char* toolName, int cloneIndex, const char* name);
@@ -134,15 +126,21 @@ bool UtilIsEditable(const Wrap& wrap);
 void UtilMessageOnce(const char* text, const char* text2);
 void UtilNotEditable();
 
-// The mesh edit of one wrap: the buffer's edit object (flag 20) for the
-// lifetime of the value, closed by the destructor.
+// The flag the modify utilities ask their edit object for: polygons with
+// UV maps.
+constexpr ObjAllocFlag kUtilEditFlag = 0x04 | 0x10;
+
+// The mesh edit of one wrap: the buffer's edit object (made for `flag`) for
+// the lifetime of the value, closed by the destructor.
 class UtilEdit {
  public:
-  explicit UtilEdit(Wrap& wrap);
+  explicit UtilEdit(Wrap& wrap, ObjAllocFlag flag = kUtilEditFlag);
   UtilEdit(const UtilEdit&) = delete;
   UtilEdit& operator=(const UtilEdit&) = delete;
   ~UtilEdit();
 
+  // The edit object, null when the buffer could make none.
+  GObj* Obj() const { return obj.Obj(); }
   // The edit object's polygon set, null when there is no edit object or it
   // holds no element model.
   Polys* PolysM() const;
@@ -247,3 +245,35 @@ void UtilCopyOrReplace(Util& util, Wrap& wrap, int index, Scene& scene, const CS
   UtilDropClones(util, wrap, index, scene);
   wrap.SetPlatfObjCSys(mesh ? down : place(1), true);
 }
+
+// ------------------------------------------------------------ the frame
+// The common body of the utilities (not a cell class of its own: the
+// registry names the base, Util or CutUtil, as theirs): the input tool in
+// field 1, the panel in the field "Pan", the panel's roots and declaration,
+// and the defaults. A derived class puts its tool into the utility's mode
+// in IniTool and names its static panel declaration.
+template <class Base>
+class UtilFrameOf : public Base {
+ public:
+  bool IsTool() const override { return true; }
+  const BTool* Tool() const override { return UtilBTool(*this); }
+  BTool* ToolM() override { return UtilBTool(*this); }
+  NumPanel* PanelM() override { return UtilPanel(*this); }
+  // UtilIniPanelOf with the class's declaration.
+  void IniPanel() override { UtilIniPanelOf(*this, PanelM(), ToolM(), Declaration()); }
+  // The defaults of every field, then the tool back in the utility's mode
+  // (the tool's own defaults would leave it in another one).
+  void DefaultTags() override {
+    Base::DefaultTags();
+    IniTool();
+  }
+
+ protected:
+  // Nothing here: a utility whose tool keeps its defaults.
+  virtual void IniTool() {}
+  virtual NumPanel& Declaration() const = 0;
+};
+
+// The frame of the move, rotate, scale, mirror and explode utilities.
+using UtilFrame = UtilFrameOf<Util>;
+

@@ -148,19 +148,6 @@ TEST_F(UtilFrameTest, WithoutOptionsNoOptionButtonsAndNoSharedRoot) {
   }
 }
 
-// Presses the button through the tool's buttons, at its centre.
-void Press(BTool& tool, But& b) {
-  BoxViewport vp;
-  BBox2D<double> group, box;
-  ASSERT_TRUE(tool.buttons.DefaultGrp()->CalcVptBox(group, vp, tool.buttons.tool, tool.buttons.SizePix()));
-  ASSERT_TRUE(b.CalcBox(box, group, vp.PixSize()));
-  PlainEvent ev;
-  ev.vpt = &vp;
-  ev.downVpt = ev.eventVpt = (box.min + box.max) * 0.5;
-  EXPECT_EQ(tool.buttons.MouseDown(ev), MOUSE_BUT_DOWN);
-  tool.buttons.MouseUp(ev);
-}
-
 TEST_F(UtilFrameTest, CloneButtonsFollowTheCloneSwitch) {
   for (unsigned long long key : {MoveUtil::kCellSKey, RotateUtil::kCellSKey}) {
     SCOPED_TRACE(key);
@@ -204,49 +191,6 @@ TEST_F(UtilFrameTest, EditModeButtonsSetTheSharedMode) {
   Press(*s->ToolM(), *s->ToolM()->buttons.DefaultGrp()->items[4]);
   EXPECT_EQ(UtilModifyInt("ScaleType"), ScaleUtil::kScale3D);
 }
-
-// A recording panel that keeps the path of every control by its label.
-class PathPanel : public RecordingPanel {
- public:
-  void AddIntControl(s_PanGenHelper& g, const TagPath& p, const IntParamCell& l, const char* label,
-                     const ConditionWrapper& c) override {
-    Keep(p, label);
-    RecordingPanel::AddIntControl(g, p, l, label, c);
-  }
-  void AddDblControl(s_PanGenHelper& g, const TagPath& p, e_UnitType u, const DblParamCell& l, const char* label,
-                     const ConditionWrapper& c) override {
-    Keep(p, label);
-    RecordingPanel::AddDblControl(g, p, u, l, label, c);
-  }
-  void AddBoolControl(s_PanGenHelper& g, const TagPath& p, const char* label, const ConditionWrapper& c) override {
-    Keep(p, label);
-    RecordingPanel::AddBoolControl(g, p, label, c);
-  }
-  void AddEnumControl(s_PanGenHelper& g, const TagPath& p, e_EnumControlType k, const PanStrItems& items,
-                      const char* label, const ConditionWrapper& c) override {
-    Keep(p, label);
-    RecordingPanel::AddEnumControl(g, p, k, items, label, c);
-  }
-  // The value cell the labelled control's path names, resolved from the
-  // roots of `owner` as a panel does; null when none resolves it.
-  const Cell* Resolve(const std::string& label, const NumPanel& owner) const {
-    for (const auto& [l, path] : paths) {
-      if (l != label) continue;
-      for (int i = 0; i < owner.roots.count; ++i) {
-        HCell* root = owner.roots.items[i]->root.Obj();
-        SSlave<HCell> holder;
-        Index index;
-        if (root && NumPanel::EvalPath(holder, index, *path, *root) && holder.Obj())
-          return holder->TagAt(index.value) ? holder->TagAt(index.value)->Get() : nullptr;
-      }
-    }
-    return nullptr;
-  }
-
- private:
-  void Keep(const TagPath& p, const char* label) { paths.emplace_back(label, std::make_unique<TagPath>(p)); }
-  std::vector<std::pair<std::string, std::unique_ptr<TagPath>>> paths;
-};
 
 TEST_F(UtilFrameTest, PanelDeclarationsAndWhereTheirPathsLead) {
   const auto opt = [](const char* n) -> const Cell* { return UtilOptTag(n)->Get(); };

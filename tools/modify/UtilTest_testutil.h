@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -26,11 +27,16 @@
 #include "tools/framework/GObj.h"
 #include "tools/framework/Hnd.h"
 #include "tools/framework/LwScene.h"
+#include "tools/framework/But.h"
+#include "tools/framework/Buttons.h"
+#include "tools/framework/ToolBase_testutil.h"
 #include "tools/framework/WrapBuff.h"
 #include "tools/modify/UtilFrame.h"
 #include "tools/sketch/AngleTool.h"
 #include "tools/sketch/VectorTool.h"
 #include "tools/snap/Ucs.h"
+#include "ui/panels/PanelCondition.h"
+#include "ui/panels/PanelTestPanels_testutil.h"
 
 namespace util_test {
 
@@ -43,6 +49,9 @@ class PlacedWrap : public Wrap {
   explicit PlacedWrap(Scene& s, int kind = kKindNone) : Wrap(s, kind) {}
   PlacedWrap(Scene& s, const SSlave<GObj>& o, int kind) : Wrap(s, o, kind) {}
   void SetPlatfObjCSys(const CSys<double>& cs, bool) override { placements.push_back(cs); }
+  // The node's placement in the host: `placed` (the identity unless a test
+  // moves it), which placements do not change.
+  CSys<double> GetPlatfObjCSys() const override { return placed; }
   SSlave<Wrap> ClonePlatfNode(int) override {
     made.push_back(std::make_unique<PlacedWrap>(SceneM()));
     SSlave<Wrap> s;
@@ -51,6 +60,7 @@ class PlacedWrap : public Wrap {
   }
   std::vector<CSys<double>> placements;
   std::vector<std::unique_ptr<PlacedWrap>> made;
+  CSys<double> placed;
 };
 
 // The fake element model, also noting the state and host link of every
@@ -97,6 +107,12 @@ class MeshNode {
       elems.inElems.AddList(ids.data(), static_cast<int>(ids.size()));
       elems.kinds.push_back(mesh_test::FakeElements::kFace);
     }
+    // The elements at each point, as a host mirror lists them: the volumes
+    // join faces through them.
+    std::vector<std::vector<int>> at(seen.size());
+    for (int e = 0; e < elems.inElems.count; ++e)
+      for (const int p : elems.inElems[e]) at[p].push_back(e);
+    for (const std::vector<int>& list : at) elems.pntElems.AddList(list.data(), static_cast<int>(list.size()));
     if (surface) {
       elems.AddElem({0, 1, 2}, mesh_test::FakeElements::kNurbsSurface);
       elems.makeSurf = [](Points<double>& pts, int elem, DynamicArray<int>&) {
@@ -239,6 +255,73 @@ inline std::vector<CSys<double>> ClonePlacements(Util& util, int index) {
   }
   return out;
 }
+
+// Presses the button through the tool's buttons, at its centre.
+inline void Press(BTool& tool, But& b) {
+  BoxViewport vp;
+  BBox2D<double> group, box;
+  ASSERT_TRUE(tool.buttons.DefaultGrp()->CalcVptBox(group, vp, tool.buttons.tool, tool.buttons.SizePix()));
+  ASSERT_TRUE(b.CalcBox(box, group, vp.PixSize()));
+  PlainEvent ev;
+  ev.vpt = &vp;
+  ev.downVpt = ev.eventVpt = (box.min + box.max) * 0.5;
+  EXPECT_EQ(tool.buttons.MouseDown(ev), MOUSE_BUT_DOWN);
+  tool.buttons.MouseUp(ev);
+}
+
+// A recording panel that keeps the path of every control by its label.
+class PathPanel : public RecordingPanel {
+ public:
+  void AddIntControl(s_PanGenHelper& g, const TagPath& p, const IntParamCell& l, const char* label,
+                     const ConditionWrapper& c) override {
+    Keep(p, label, c);
+    RecordingPanel::AddIntControl(g, p, l, label, c);
+  }
+  void AddDblControl(s_PanGenHelper& g, const TagPath& p, e_UnitType u, const DblParamCell& l, const char* label,
+                     const ConditionWrapper& c) override {
+    Keep(p, label, c);
+    RecordingPanel::AddDblControl(g, p, u, l, label, c);
+  }
+  void AddBoolControl(s_PanGenHelper& g, const TagPath& p, const char* label, const ConditionWrapper& c) override {
+    Keep(p, label, c);
+    RecordingPanel::AddBoolControl(g, p, label, c);
+  }
+  void AddEnumControl(s_PanGenHelper& g, const TagPath& p, e_EnumControlType k, const PanStrItems& items,
+                      const char* label, const ConditionWrapper& c) override {
+    Keep(p, label, c);
+    RecordingPanel::AddEnumControl(g, p, k, items, label, c);
+  }
+  // The value cell the labelled control's path names, resolved from the
+  // roots of `owner` as a panel does; null when none resolves it.
+  const Cell* Resolve(const std::string& label, const NumPanel& owner) const {
+    for (const auto& [l, path] : paths) {
+      if (l != label) continue;
+      for (int i = 0; i < owner.roots.count; ++i) {
+        HCell* root = owner.roots.items[i]->root.Obj();
+        SSlave<HCell> holder;
+        Index index;
+        if (root && NumPanel::EvalPath(holder, index, *path, *root) && holder.Obj())
+          return holder->TagAt(index.value) ? holder->TagAt(index.value)->Get() : nullptr;
+      }
+    }
+    return nullptr;
+  }
+  // Whether the labelled control is enabled on `owner` (a control without
+  // condition always is; an unknown label never).
+  bool Enabled(const std::string& label, NumPanel& owner) const {
+    for (const auto& [l, cond] : conditions)
+      if (l == label) return !cond || cond->Condition(owner);
+    return false;
+  }
+
+ private:
+  void Keep(const TagPath& p, const char* label, const ConditionWrapper& c) {
+    paths.emplace_back(label, std::make_unique<TagPath>(p));
+    conditions.emplace_back(label, std::unique_ptr<ConditionBase>(c.CloneCondition()));
+  }
+  std::vector<std::pair<std::string, std::unique_ptr<TagPath>>> paths;
+  std::vector<std::pair<std::string, std::unique_ptr<ConditionBase>>> conditions;
+};
 
 // --------------------------------------------------------------- fixture
 

@@ -143,13 +143,16 @@ TEST_F(ExplodeToolTest, EmptyLayerWritesNothingAndKeepsNoResult) {
   EXPECT_TRUE(host.scene.CurrentObject().FindLayer(1)->polygons.empty());
 }
 
-// The vault has no store yet: its button drops the case it is handed.
-TEST_F(ExplodeToolTest, SaveToValutDropsTheCase) {
+// Before the first build there is no case to save; after it, without a
+// vault folder in the options, the button says so and saves nothing.
+TEST_F(ExplodeToolTest, SaveToValutWithoutAVaultFolderSaysSo) {
   Layer(kThreeSegCurve);
   ASSERT_EQ(Activate(&ExplodeActivate), ACTIVATE_OK);
   ExplodeSaveToValutFnc(nullptr, 0x840e);
+  EXPECT_TRUE(Messages().empty());
   Build();
   ExplodeSaveToValutFnc(nullptr, 0x840e);
+  EXPECT_EQ(Messages(), std::vector<std::string>{"error: Vault path is not set! | "});
   ExplodeSelectAllEditToolFnc(nullptr, 0x8000);
   EXPECT_EQ(CurvePoints().size(), 3u);
 }

@@ -7,7 +7,6 @@
 #include "cells/values/EnumICell.h"
 #include "cells/values/ScalarCells.h"
 
-#include "geometry/nurbs/VaultObj.h"
 #include "host/ModuleGlobals.h"
 #include "options/Opt.h"
 #include "options/OptLeg.h"
@@ -19,6 +18,7 @@
 #include "tools/framework/LwViewport.h"
 #include "tools/framework/OffsetZone.h"
 #include "tools/framework/QuadZone.h"
+#include "tools/nurbs/Vault.h"
 
 namespace {
 
@@ -258,7 +258,7 @@ void LwPlugin<T>::SelectAll() {
 
 template <class T>
 void LwPlugin<T>::SaveToValut() {
-  if (const BaseNurbsObject<double>* r = result.Obj()) delete r->Vault();
+  SaveToValutCase(result.Obj());
 }
 
 template class LwPlugin<EditTool>;

@@ -150,8 +150,8 @@ class LwPlugin {
   // "Select All": every pick the tool's mask allows into its zones;
   // nothing before the first build.
   void SelectAll();
-  // Save to vault: the case of the last operation is made and dropped;
-  // saving it is the vault's.
+  // Save to vault: the case of the last operation saved under the name the
+  // user gives (SaveToValutCase); nothing before the first build.
   void SaveToValut();
 
   GlobalFunc* global = nullptr;

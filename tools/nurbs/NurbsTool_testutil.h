@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +18,18 @@
 #include "modeler/SceneFile.h"
 #include "sdk/Command.h"
 #include "tools/sketch/SketchServer_testutil.h"
+
+// The bytes of a file (empty when it cannot be read), and a file made of
+// bytes.
+using Bytes = std::vector<std::uint8_t>;
+inline Bytes ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+inline void WriteBytes(const std::string& path, const Bytes& b) {
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()),
+                                              static_cast<std::streamsize>(b.size()));
+}
 
 // The head of a scene file of one object, one layer; the layer's points and
 // polygons follow, then kNurbsSceneTail.

@@ -37,3 +37,8 @@ bool completeIsoscelesTriangleC_CA(const Vec3<double>& a, const Vec3<double>& b,
   if (AnyEqual(a, b, c)) return false;
   return Apex(a, a - b, c, apex);
 }
+
+bool IsOnOneLine(const Vec3<double>& a, const Vec3<double>& b, const Vec3<double>& c) {
+  const Vec3<double> u = b - a, v = c - a;
+  return CrossRight(u, v).Len() <= 1e-12 * u.Len() * v.Len();
+}

@@ -14,3 +14,9 @@ bool completeIsoscelesTriangleC_AC(const Vec3<double>& a, const Vec3<double>& b,
 // The same along the direction a - b (on the side of a away from b).
 bool completeIsoscelesTriangleC_CA(const Vec3<double>& a, const Vec3<double>& b, const Vec3<double>& c,
                                    Vec3<double>& apex);
+
+// Whether a, b, c lie on one line: |(b - a) x (c - a)| is at most 1e-12 of
+// |b - a| |c - a| (true when two of them coincide). Points a hair off a
+// line are taken as on it: the circle through them would be 1e12 times
+// their spread.
+bool IsOnOneLine(const Vec3<double>& a, const Vec3<double>& b, const Vec3<double>& c);

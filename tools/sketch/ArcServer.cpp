@@ -153,12 +153,17 @@ void BuildArcCurve(st_ArcData& r, st_MeshEditOp* op) {
   SketchPrepareTarget(r, op);
   ArcTool& tool = r.Tool();
   CSys<double> cs;
+  if (tool.IsOnOneLine3Pnt()) {
+    SketchSayOnce(r, kArcOneLineMsg);
+    return;
+  }
   if (!tool.IsValidArc() || !tool.CalcToolCSys(cs) || !r.outElems || !r.newCurs || !lw_wrap.Obj()) return;
   r.outElems->BuildBegin(*lw_wrap);
   SketchEmptyCurs(*r.newCurs);
   tool.Refresh();
   const int curve = AddArcToolCurve(*r.newCurs, tool, SketchColorOpt());
   if (curve < 0) return;
+  SketchSaidNothing(r);
   r.newCurs->TransfCurve(cs, curve);
   if (CurBooleanNeedsArea(r.autoBool.Geometry(), r.autoBool.Mode())) {
     if (const Hnd* pivot = tool.PivotHnd()) CloseArcSector(*r.newCurs, curve, pivot->pos);
@@ -264,13 +269,13 @@ int SetArcControl(st_ArcData& r, unsigned long cid, void* value) {
   const auto dv = [value] { return *static_cast<const double*>(value); };
   switch (cid) {
     case kArcCtlMode:
-      tool.ChangeMode(iv());
+      tool.ChangeMode(SketchChoice(iv(), 3));
       break;
     case kArcCtlCentre:
       if (!SketchSetCentre(tool, static_cast<const double*>(value))) return XPSET_NOTHING;
       break;
     case kArcCtlRadius:
-      if (!std::isfinite(dv())) return XPSET_NOTHING;
+      if (!SketchRadiusOk(dv())) return XPSET_NOTHING;
       tool.ChangeRadius(dv());
       break;
     case kArcCtlAngle:
@@ -285,16 +290,16 @@ int SetArcControl(st_ArcData& r, unsigned long cid, void* value) {
         return XPSET_NOTHING;
       break;
     case kArcCtlSpiral:
-      if (!SketchStoreInt(SizeField(tool, 2), iv())) return XPSET_NOTHING;
+      if (!SketchStoreInt(SizeField(tool, 2), SketchSwitch(iv()))) return XPSET_NOTHING;
       break;
     case kArcCtlRadiusEnd:
       if (!std::isfinite(dv()) || !SketchStoreDbl(SizeField(tool, 3), dv())) return XPSET_NOTHING;
       break;
     case kArcCtlShowDim:
-      if (!SketchStoreInt(ArcOpt("ShowDim"), iv())) return XPSET_NOTHING;
+      if (!SketchStoreInt(ArcOpt("ShowDim"), SketchSwitch(iv()))) return XPSET_NOTHING;
       break;
     case kArcCtlShowAng:
-      if (!SketchStoreInt(ArcOpt("ShowAng"), iv())) return XPSET_NOTHING;
+      if (!SketchStoreInt(ArcOpt("ShowAng"), SketchSwitch(iv()))) return XPSET_NOTHING;
       break;
     default:
       return XPSET_NOTHING;

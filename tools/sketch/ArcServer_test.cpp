@@ -180,6 +180,51 @@ TEST_F(ArcServerHost, ClicksAndDragsWriteOneOpenArc) {
   EXPECT_NE(pts[0], pts[pts.size() - 1]);
 }
 
+// Arcs through their three clicks (start, end dragged, a point half way
+// round); 359.9 degrees (whose end would lie a fifth of a pixel from its
+// start) and three half turns typed: every piece of the written
+// curve turns at most a quarter, no control point lies farther than
+// r sqrt 2 from the centre, and 200 points along each piece lie on the
+// circle within 1e-12.
+TEST_F(ArcServerHost, ArcsThroughThreeClicksSplitAtMostEveryQuarterTurn) {
+  const double deg = kPi / 180;
+  const V c(0.3, -0.2, 0);
+  const double r = 1.25;
+  const auto at = [&](double a) { return c + V(std::cos(a), std::sin(a), 0) * r; };
+  for (const double a : {89 * deg, 90 * deg, 91 * deg, 179.9 * deg, kPi, 359.9 * deg, 3 * kPi}) {
+    SCOPED_TRACE(a / deg);
+    ASSERT_EQ(Activate(&Activate_q_ArcTool), 0);
+    const double clicked = a > 1.9 * kPi ? kPi : a;
+    Down(at(0).x, at(0).y);
+    Adjust(at(clicked).x, at(clicked).y);
+    Down(at(clicked / 2).x, at(clicked / 2).y);
+    if (clicked != a) {
+      ASSERT_EQ(SetDbl(kArcCtlAngle, a), XPSET_REDRAW);
+    }
+    ASSERT_NEAR(Arc().Tool().Radius(), r, 1e-12);
+    ASSERT_NEAR(std::fabs(Arc().Tool().Angle()), a, 1e-9);
+    Build();
+    ASSERT_EQ(Arc().newCurs->curs.count, 1);
+    const Cur& cur = *Arc().newCurs->curs.items[0];
+    EXPECT_EQ(cur.segs.count, static_cast<int>(std::ceil(a / (kPi / 2) - 1e-9)));
+    for (int j = 0; j < cur.segs.count; ++j) {
+      const BaseSegment<double>& seg = *cur.segs.items[j];
+      for (int k = 0; k < seg.Count(); ++k) {
+        V cp;
+        seg.CalcCp(cp, k);
+        EXPECT_LE((cp - c).Len(), r * std::sqrt(2.0) + 1e-12);
+      }
+      for (int i = 0; i < 200; ++i) {
+        V p;
+        seg.CalcPnt(p, seg.StartT() + (seg.EndT() - seg.StartT()) * i / 199);
+        EXPECT_NEAR((p - c).Len(), r, 1e-12);
+      }
+    }
+    funcs.done(record.instance);
+    record.instance = nullptr;
+  }
+}
+
 TEST_F(ArcServerHost, PanelValues) {
   ASSERT_EQ(Activate(&Activate_q_ArcTool), 0);
   ArcTool& tool = Arc().Tool();

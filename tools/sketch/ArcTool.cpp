@@ -164,7 +164,10 @@ void ArcTool::IniMode(Tag& modeOption, bool addButtons) {
 
 void ArcTool::ChangeMode(int m) {
   if (Mode() != m) {
-    SetTagInt(kMode, (m + 3) % 3);
+    // Every integer selects a mode: (m + 3) % 3 overflows at the top of the
+    // int range and stays negative below -3, leaving a tool that builds
+    // nothing.
+    SetTagInt(kMode, ((m % 3) + 3) % 3);
     DirtyRecur();
   }
   Refresh();

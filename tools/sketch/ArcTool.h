@@ -51,14 +51,17 @@ class ArcTool : public CsTool {
   // "Mode" linked with an option; with addButtons, the "3pnt", "tan" and
   // "angle" choice buttons in the in-viewport group.
   void IniMode(Tag& modeOption, bool addButtons);
-  // Mode := (m + 3) % 3 when it differs (marked, the tool dirtied); then
-  // Refresh in every case. A remainder below 0 (m < -3) leaves a mode
-  // without handles until the next change.
+  // Mode := the non-negative remainder of m by 3 when it differs (marked,
+  // the tool dirtied), so every integer, INT_MAX and -5 included, selects a
+  // mode; then Refresh in every case.
   void ChangeMode(int m);
   void ChangeRadius(double r);
   void ResetArcHnd();
   // Phased, Radius and |Angle| above the single-precision 1e-5.
   bool IsValidArc() const;
+  // "3 point" with start, mid and end distinct and on one line
+  // (IsOnOneLine): no arc passes through them.
+  bool IsOnOneLine3Pnt() const;
   void DrawHelpers(Viewport& vp, bool drawArc, bool drawRadius, bool drawAngle);
   void AddArcPanel(NumPanel& panel, s_PanGenHelper& gen, bool withDepth);
 

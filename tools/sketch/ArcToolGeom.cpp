@@ -7,6 +7,7 @@
 
 #include "foundation/math/ProjectionPntToPlane.h"
 #include "tools/framework/Hnd.h"
+#include "tools/sketch/ArcGeometry.h"
 #include "tools/sketch/ArcTool.h"
 #include "tools/snap/Ucs.h"
 
@@ -29,6 +30,16 @@ Vec3<double> CrossR(const Vec3<double>& a, const Vec3<double>& b) {
 }
 
 }  // namespace
+
+bool ArcTool::IsOnOneLine3Pnt() const {
+  const Hnd* s = Slot(kStart);
+  const Hnd* e = Slot(kEnd);
+  const Hnd* m = Slot(kMid);
+  if (Mode() != 0 || !s || !e || !m) return false;
+  const Vec3<double> S = s->pos, E = e->pos, M = m->pos;
+  if (Coincide(S, E) || Coincide(E, M) || Coincide(S, M)) return false;
+  return IsOnOneLine(S, M, E);
+}
 
 void ArcTool::CenterFromHandles(Vec3<double>& apex) {
   CSys<double> cs;
@@ -54,7 +65,7 @@ void ArcTool::CenterFromHandles(Vec3<double>& apex) {
     const double q = w.Dot(d);
     // Three distinct points on a line: no circle; the centre keeps its place
     // and is disabled, so nothing reads an undefined position.
-    if (q == 0.0) {
+    if (q == 0.0 || IsOnOneLine(S, M, E)) {
       c->Disable();
       return;
     }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -182,13 +183,16 @@ TEST(ArcTool, IniModeTakesTheOptionAndAddsTheChoiceButtons) {
   }
 }
 
-TEST(ArcTool, ChangeModeWrapsAndAModeBelowRangeHasNoHandles) {
+// Every integer selects a mode by its non-negative remainder: -5 is 1, and
+// the ends of the int range neither overflow nor stay negative.
+TEST(ArcTool, ChangeModeTakesTheNonNegativeRemainder) {
   PlacedTool p(0);
   struct Step {
     int m;
     int mode;
     int handles;
-  } steps[] = {{3, 0, 4}, {-1, 2, 4}, {2, 2, 4}, {-5, -2, 0}, {1, 1, 7}, {0, 0, 4}};
+  } steps[] = {{3, 0, 4},       {-1, 2, 4}, {2, 2, 4},       {-5, 1, 7}, {0, 0, 4},
+               {INT_MAX, 1, 7}, {0, 0, 4},  {INT_MIN, 1, 7}, {0, 0, 4}};
   for (const Step& s : steps) {
     SCOPED_TRACE(s.m);
     p.tool.ChangeMode(s.m);

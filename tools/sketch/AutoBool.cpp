@@ -3,6 +3,8 @@
 #include "bridge/LwElements.h"
 #include "cells/Tag.h"
 #include "cells/values/ScalarCells.h"
+#include "foundation/platform/SysIO.h"
+#include "host/LwSysIO.h"
 #include "geometry/curves/Cur.h"
 #include "geometry/mesh/Curs.h"
 #include "geometry/mesh/Elements.h"
@@ -63,12 +65,13 @@ void AutoBool_cur::Initialize(CsTool* t, GObj*, Tag& curPolBoolean, Tag& curBool
   curBoolTag = &curBoolean;
   if (!t) return;
   // OFF and ADD/SLC ... CUT: one column, ADD and SLC sharing a place.
+  // One column (1) of five rows; the call takes the row first.
   butOff = t->AddBToolButton(1, 1, BUTSIZE_S, BUTTYPE_CHOICE, 0, "OFF", curBoolean);
-  butAdd = t->AddBToolButton(1, 2, BUTSIZE_S, BUTTYPE_CHOICE, 1, "ADD", curBoolean);
-  butSlc = t->AddBToolButton(1, 2, BUTSIZE_S, BUTTYPE_CHOICE, 1, "SLC", curBoolean);
-  butSub = t->AddBToolButton(1, 3, BUTSIZE_S, BUTTYPE_CHOICE, 2, "SUB", curBoolean);
-  butInt = t->AddBToolButton(1, 4, BUTSIZE_S, BUTTYPE_CHOICE, 3, "INT", curBoolean);
-  butCut = t->AddBToolButton(1, 5, BUTSIZE_S, BUTTYPE_CHOICE, 4, "CUT", curBoolean);
+  butAdd = t->AddBToolButton(2, 1, BUTSIZE_S, BUTTYPE_CHOICE, 1, "ADD", curBoolean);
+  butSlc = t->AddBToolButton(2, 1, BUTSIZE_S, BUTTYPE_CHOICE, 1, "SLC", curBoolean);
+  butSub = t->AddBToolButton(3, 1, BUTSIZE_S, BUTTYPE_CHOICE, 2, "SUB", curBoolean);
+  butInt = t->AddBToolButton(4, 1, BUTSIZE_S, BUTTYPE_CHOICE, 3, "INT", curBoolean);
+  butCut = t->AddBToolButton(5, 1, BUTSIZE_S, BUTTYPE_CHOICE, 4, "CUT", curBoolean);
   tool = t;
   if (CsArea* area = t->Area()) {
     if (auto* enabled = dynamic_cast<Tag*>(area->TagAt(CsArea::kEnabled)))
@@ -99,7 +102,13 @@ int* AutoBool_cur::Refresh_curpol_mode(GObj& target) {
   if (Geometry() == 1) {
     const int mode = Mode();
     if (WorkPlaneMode() != 0) {
-      if (IsAreaOnPolygon() ? mode >= 2 : mode >= 4) SetDirt(curBoolTag, 0);
+      const bool onFace = IsAreaOnPolygon();
+      if (onFace ? mode >= 2 : mode >= 4) {
+        SetDirt(curBoolTag, 0);
+        // Over a flat face a volume boolean has nothing to cut: the curve
+        // is written plain, and the modeller is told why.
+        if (onFace) sys.ObjDefer()->MessageWarning(kAutoBoolFaceOffMsg, nullptr);
+      }
     } else if (mode >= 2) {
       SetDirt(curBoolTag, 1);
     }

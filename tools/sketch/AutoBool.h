@@ -25,6 +25,8 @@ class UcsBut;
 class Viewport;
 struct st_LWWireDrawAccess;
 
+inline constexpr char kAutoBoolFaceOffMsg[] = "Boolean switched off: on a face only slicing works!";
+
 class AutoBool_cur {
  public:
   // Observes the two cells, adds the six mode buttons to tool (all bound to
@@ -36,9 +38,10 @@ class AutoBool_cur {
   // volumes): only curves make the geometry curves, only volumes make it
   // polygons, neither sets noTarget and the mode 0; a polygon mode the
   // work-plane state cannot do is corrected (snapping "Mode" on: 2 or more
-  // becomes 0 while the area is on a polygon, 4 becomes 0 while it is not;
-  // "Mode" off: 2 or more becomes 1). The geometry's value when target has
-  // both, so the user's choice can be shown; else null.
+  // becomes 0 while the area is on a polygon, said in the host's warning
+  // kAutoBoolFaceOffMsg, 4 becomes 0 while it is not; "Mode" off: 2 or more
+  // becomes 1). The geometry's value when target has both, so the user's
+  // choice can be shown; else null.
   int* Refresh_curpol_mode(GObj& target);
   // Shows the buttons that make sense for the geometry: none with noTarget;
   // curves: all but SLC; polygons: OFF, SLC and, where the work plane lets

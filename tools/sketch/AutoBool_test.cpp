@@ -17,6 +17,8 @@
 #include "geometry/cuts/BoxFixture_testutil.h"
 #include "geometry/mesh/FakeElements_testutil.h"
 #include "options/Opt.h"
+#include "host/ModuleGlobals.h"
+#include "modeler/Host.h"
 #include "options/sets/SnapOpt.h"
 #include "tools/framework/CsSwitch.h"
 #include "tools/framework/CsTool_testutil.h"
@@ -89,20 +91,21 @@ struct Booleans {
 TEST(AutoBool, InitializeAddsSixChoiceButtonsOnTheModeAndEnablesTheArea) {
   Booleans b;
   ASSERT_EQ(b.tool.toolButtons.buttons.count, 6);
+  // Column 1, rows 1 to 5 ("ADD" and "SLC" share row 2).
   struct Want {
     const char* label;
-    int first, second, value;
+    int row, column, value;
   };
-  const Want want[] = {{"OFF", 1, 1, 0}, {"ADD", 1, 2, 1}, {"SLC", 1, 2, 1},
-                       {"SUB", 1, 3, 2}, {"INT", 1, 4, 3}, {"CUT", 1, 5, 4}};
+  const Want want[] = {{"OFF", 1, 1, 0}, {"ADD", 2, 1, 1}, {"SLC", 2, 1, 1},
+                       {"SUB", 3, 1, 2}, {"INT", 4, 1, 3}, {"CUT", 5, 1, 4}};
   const SSlave<UcsBut>* kept[] = {&b.ab.butOff, &b.ab.butAdd, &b.ab.butSlc, &b.ab.butSub, &b.ab.butInt, &b.ab.butCut};
   for (int i = 0; i < 6; ++i) {
     SCOPED_TRACE(want[i].label);
     const UcsBut* but = b.tool.toolButtons.buttons.items[i];
     EXPECT_EQ(kept[i]->Obj(), but);
     EXPECT_STREQ(but->label.Text(), want[i].label);
-    EXPECT_EQ(but->row, want[i].first);
-    EXPECT_EQ(but->column, want[i].second);
+    EXPECT_EQ(but->row, want[i].row);
+    EXPECT_EQ(but->column, want[i].column);
     EXPECT_EQ(but->size, BUTSIZE_S);
     EXPECT_EQ(but->type, BUTTYPE_CHOICE);
     EXPECT_EQ(but->index, want[i].value);
@@ -149,6 +152,10 @@ TEST(AutoBool, GeometryAndModeFollowTheTargetsContent) {
       {"polygons, free work plane, cut off", false, true, 1, 4, 1, false, 1, 0, false, false},
       {"curves on a polygon: no correction", true, false, 0, 3, 1, true, 0, 3, false, false},
   };
+  // The host's messages: a boolean switched off over a face is said.
+  modeler::Host host;
+  GlobalFunc* const savedGlobal = globalm;
+  globalm = &modeler::Host::Global;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Booleans b;
@@ -158,9 +165,16 @@ TEST(AutoBool, GeometryAndModeFollowTheTargetsContent) {
     if (c.onPolygon) b.OnPolygon();
     b.Set(c.geometry, c.mode);
     b.opt.Prim("CurBoolean").Refresh();
+    host.journal.Clear();
     const int* shown = b.ab.Refresh_curpol_mode(b.target);
     EXPECT_EQ(b.Geometry(), c.wantGeometry);
     EXPECT_EQ(b.Mode(), c.wantMode);
+    const bool offOverFace = c.onPolygon && c.wantGeometry == 1 && c.mode >= 2 && c.wantMode == 0;
+    ASSERT_EQ(host.journal.messages.size(), offOverFace ? 1u : 0u);
+    if (offOverFace) {
+      EXPECT_EQ(host.journal.messages[0].kind, "warning");
+      EXPECT_EQ(host.journal.messages[0].line1, kAutoBoolFaceOffMsg);
+    }
     EXPECT_EQ(b.ab.noTarget, c.noTarget);
     if (c.answers) {
       ASSERT_NE(shown, nullptr);
@@ -169,6 +183,7 @@ TEST(AutoBool, GeometryAndModeFollowTheTargetsContent) {
       EXPECT_EQ(shown, nullptr);
     }
   }
+  globalm = savedGlobal;
 }
 
 TEST(AutoBool, ACorrectionMarksTheOptionCell) {

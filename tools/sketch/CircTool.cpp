@@ -190,7 +190,8 @@ void CircTool::IniMode(Tag& modeOption, bool addButtons) {
 
 void CircTool::ChangeMode(int m) {
   if (Mode() != m) {
-    SetTagInt(kMode, (m + 4) % 4);
+    // Every integer selects a mode, as the rectangle's does (see ArcTool).
+    SetTagInt(kMode, ((m % 4) + 4) % 4);
     if (RadiusB() == 0.0 && RadiusA() != 0.0) SetRadius(1, RadiusA());
     DirtyRecur();
   }
@@ -314,6 +315,9 @@ void CircTool::RefreshRadiusA() {
       if (Hnd* p2 = Slot(kPnt2)) p2->pos = c - x * r;
       break;
     case kMode3Pnt: {
+      // Points on one line leave no circle (radius 0): they stay where they
+      // were put, so a drag off the line finds them again.
+      if (IsOnOneLine3Pnt()) break;
       // A point on the centre has no direction of its own: each takes a
       // fixed one of the tool axes.
       const Vec3<double> fallback[3] = {x, cs.J.Unit(), x * -1.0};

@@ -44,9 +44,9 @@ class CircTool : public CsTool {
   // "Mode" linked with an option; with addButtons, the "Rad", "Diam",
   // "3pnt" and "Elps" choice buttons in the in-viewport group.
   void IniMode(Tag& modeOption, bool addButtons);
-  // When m differs from the mode: Mode := (m + 4) % 4 (marked), RadiusB :=
-  // RadiusA when RadiusB is 0, the tool dirtied; then Refresh in every case.
-  // A remainder below 0 (m < -4) is kept: no handles until the next change.
+  // When m differs from the mode: Mode := the non-negative remainder of m
+  // by 4 (marked; every integer selects a mode), RadiusB := RadiusA when
+  // RadiusB is 0, the tool dirtied; then Refresh in every case.
   void ChangeMode(int m);
   // The values the legacy panels type in, marked; a negative radius is
   // stored as typed.
@@ -79,9 +79,12 @@ class CircTool : public CsTool {
 
   // The centre from the point handles of "3 points" (the circle through
   // three points, the midpoint of two); the tool origin follows it.
-  // Three distinct points on one line have no circle: the centre is then
-  // the midpoint of the two points farthest apart, in the tool plane.
+  // Three distinct points on one line have no circle: the centre stays
+  // where it was (and the drag that put them there sets RadiusA to 0).
   void Refresh3PntCenter();
+  // "3 points" with three distinct point handles on one line
+  // (IsOnOneLine): no circle passes through them.
+  bool IsOnOneLine3Pnt() const;
 
   // Two handle positions coincide when every coordinate differs by less
   // than the single-precision 1e-5.

@@ -11,6 +11,7 @@
 #include "tools/framework/BEvent.h"
 #include "tools/framework/CsHnd.h"
 #include "tools/framework/Viewport.h"
+#include "tools/sketch/ArcGeometry.h"
 #include "tools/sketch/CircTool.h"
 #include "tools/snap/Ucs.h"
 
@@ -115,6 +116,12 @@ void CircTool::ChangeActiveHnd() {
     }
     case kMode3Pnt:
       if ((IsActive(kPnt1) || IsActive(kPnt2) || IsActive(kPnt3)) && c && Slot(kPnt1)) {
+        // No circle through three points on a line: none is written (the
+        // server says why) rather than one through two of them only.
+        if (IsOnOneLine3Pnt()) {
+          SetRadius(0, 0.0);
+          break;
+        }
         Refresh3PntCenter();
         SetRadius(0, (Slot(kPnt1)->pos - c->pos).Len());
         ToolCSysINormModif((activeHnd->pos - c->pos).Unit());
@@ -182,16 +189,10 @@ void CircTool::Refresh3PntCenter() {
       const Vec3<double> w = CrossRight(v, n);
       const Vec3<double> m12 = (P1 + P2) * 0.5, m23 = (P2 + P3) * 0.5;
       const double d = u.Dot(w);
-      Vec3<double> q;
-      if (d != 0.0) {
-        q = m23 + w * ((m12 - m23).Dot(u) / d);
-      } else {
-        // Three distinct points on one line have no circle through them:
-        // the midpoint of the two farthest apart keeps the centre a finite
-        // point of the plane, and the circle spans the points.
-        const double d12 = (P1 - P2).Len(), d23 = (P2 - P3).Len(), d13 = (P1 - P3).Len();
-        q = d12 >= d23 && d12 >= d13 ? m12 : d23 >= d13 ? m23 : (P1 + P3) * 0.5;
-      }
+      // Three distinct points on one line have no circle through them: the
+      // centre keeps its place.
+      if (d == 0.0 || IsOnOneLine(P1, P2, P3)) return;
+      const Vec3<double> q = m23 + w * ((m12 - m23).Dot(u) / d);
       ProjectionPntToPlane(centre, q, cs.origin, n);
       set = true;
     }
@@ -209,6 +210,16 @@ void CircTool::Refresh3PntCenter() {
   if (!set || !centre.IsFinite()) return;
   c->pos = centre;
   ToolCSysOriginModif(centre);
+}
+
+bool CircTool::IsOnOneLine3Pnt() const {
+  const Hnd* h1 = Slot(kPnt1);
+  const Hnd* h2 = Slot(kPnt2);
+  const Hnd* h3 = Slot(kPnt3);
+  if (Mode() != kMode3Pnt || !h1 || !h2 || !h3) return false;
+  const Vec3<double> P1 = h1->pos, P2 = h2->pos, P3 = h3->pos;
+  if (Coincide(P1, P2) || Coincide(P2, P3) || Coincide(P1, P3)) return false;
+  return IsOnOneLine(P1, P2, P3);
 }
 
 void CircTool::DrawHelpers(Viewport& vp, bool drawCurve, bool drawDistances) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -261,7 +262,7 @@ TEST(CircTool, HandleSetsInCreationOrderWithNumbersStylesPivotsAndActive) {
   }
 }
 
-TEST(CircTool, ChangeModeWrapsCopiesRadiusAIntoAnEmptyRadiusBAndBelowRangeHasNoHandles) {
+TEST(CircTool, ChangeModeTakesTheNonNegativeRemainderAndCopiesRadiusAIntoAnEmptyRadiusB) {
   PlacedTool p(0);
   SetRadii(p.tool, 1.5, 0.0);
   p.tool.Refresh();
@@ -269,7 +270,8 @@ TEST(CircTool, ChangeModeWrapsCopiesRadiusAIntoAnEmptyRadiusBAndBelowRangeHasNoH
     int m;
     int mode;
     int handles;
-  } steps[] = {{3, 3, 3}, {4, 0, 2}, {-1, 3, 3}, {3, 3, 3}, {2, 2, 2}, {-6, -2, 0}, {1, 1, 3}};
+  } steps[] = {{3, 3, 3}, {4, 0, 2},       {-1, 3, 3}, {3, 3, 3},       {2, 2, 2},
+               {-6, 2, 2}, {INT_MAX, 3, 3}, {1, 1, 3},  {INT_MIN, 0, 2}, {1, 1, 3}};
   for (const Step& s : steps) {
     SCOPED_TRACE(s.m);
     p.tool.ChangeMode(s.m);
@@ -452,34 +454,37 @@ TEST(CircToolMouse, ThreePointsRimAndRadiusFollowEveryPoint) {
   EXPECT_EQ(LiveSlots(f.tool), 4);
 }
 
+// Three distinct points on one line have no circle: the radius becomes 0
+// (nothing is written) and the centre keeps its place, whatever the order
+// of the points; every handle stays a finite point of the plane.
 TEST(CircToolMouse, CircCollinearThreePoints) {
   struct Case {
     V p2, p3;
-    V centre;
   } cases[] = {
-      // The farthest pair is the first and third, then the first and
-      // second, then the second and third.
-      {{1, 0, 0}, {3, 0, 0}, {1.5, 0, 0}},
-      {{3, 0, 0}, {1, 0, 0}, {1.5, 0, 0}},
-      {{-1, -1, 0}, {2, 2, 0}, {0.5, 0.5, 0}},
+      {{1, 0, 0}, {3, 0, 0}},
+      {{3, 0, 0}, {1, 0, 0}},
+      {{-1, -1, 0}, {2, 2, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.p2.x);
     CircFixture f(CircTool::kMode3Pnt);
     f.Down(0, 0);
     f.Down(c.p2.x, c.p2.y);
+    const V before = f.Centre();
     f.Down(c.p3.x, c.p3.y);
-    const V centre = f.Centre();
-    ASSERT_TRUE(std::isfinite(centre.x) && std::isfinite(centre.y) && std::isfinite(centre.z));
-    ExpectNear(centre, c.centre, 1e-9);
-    EXPECT_NEAR(f.tool.RadiusA(), (centre - V(0, 0, 0)).Len(), 1e-9);
-    ExpectNear(f.Cs().origin, c.centre, 1e-9);
+    EXPECT_TRUE(f.tool.IsOnOneLine3Pnt());
+    EXPECT_EQ(f.tool.RadiusA(), 0.0);
+    ExpectNear(f.Centre(), before, 1e-12);
     for (int i = 0; i < CircTool::kSlotCount; ++i) {
       if (const Hnd* h = f.tool.Slot(i)) {
         EXPECT_TRUE(std::isfinite(h->pos.x) && std::isfinite(h->pos.y) && std::isfinite(h->pos.z)) << i;
         EXPECT_NEAR(h->pos.z, 0.0, 1e-12) << i;
       }
     }
+    // Off the line again: the circle through the three points.
+    f.Drag(CircTool::kPnt3, c.p3.x, c.p3.y + 1);
+    EXPECT_FALSE(f.tool.IsOnOneLine3Pnt());
+    EXPECT_GT(f.tool.RadiusA(), 0.0);
   }
 }
 

@@ -121,8 +121,13 @@ void BuildCircleCurve(st_CircleData& r, st_MeshEditOp* op) {
   tool.Refresh();
   CSys<double> cs;
   if (!tool.CalcToolCSys(cs)) return;
+  if (tool.IsOnOneLine3Pnt()) {
+    SketchSayOnce(r, kCircleOneLineMsg);
+    return;
+  }
   const int curve = AddCircToolCurve(*r.newCurs, tool, SketchColorOpt());
   if (curve < 0 || !lw_wrap.Obj()) return;
+  SketchSaidNothing(r);
   r.newCurs->TransfCurve(cs, curve);
   // Only a curve opens the write: a circle of no size leaves the edit alone.
   r.outElems->BuildBegin(*lw_wrap);
@@ -195,21 +200,21 @@ int SetCircleControl(st_CircleData& r, unsigned long cid, void* value) {
   const auto dv = [value] { return *static_cast<const double*>(value); };
   switch (cid) {
     case kCircleCtlMode:
-      tool.ChangeMode(iv());
+      tool.ChangeMode(SketchChoice(iv(), 4));
       break;
     case kCircleCtlCentre:
       if (!SketchSetCentre(tool, static_cast<const double*>(value))) return XPSET_NOTHING;
       break;
     case kCircleCtlRadiusA:
-      if (!std::isfinite(dv())) return XPSET_NOTHING;
+      if (!SketchRadiusOk(dv())) return XPSET_NOTHING;
       tool.ChangeRadiusA(dv());
       break;
     case kCircleCtlRadiusB:
-      if (!std::isfinite(dv())) return XPSET_NOTHING;
+      if (!SketchRadiusOk(dv())) return XPSET_NOTHING;
       tool.ChangeRadiusB(dv());
       break;
     case kCircleCtlShowDim:
-      if (!SketchStoreInt(ShowDimOpt(), iv())) return XPSET_NOTHING;
+      if (!SketchStoreInt(ShowDimOpt(), SketchSwitch(iv()))) return XPSET_NOTHING;
       break;
     default:
       return XPSET_NOTHING;

@@ -108,7 +108,8 @@ TEST_F(CircleServerHost, AnEllipseWithoutRadiusBWritesNothingAndOpensNoWrite) {
   Down(0, 0);
   Adjust(2, 0);
   ASSERT_NEAR(Circle().Tool().RadiusB(), 2.0, 1e-12);
-  EXPECT_EQ(SetDbl(kCircleCtlRadiusB, 0.0), XPSET_REDRAW);
+  // The panel refuses a radius of 0; the tool takes it from its owners.
+  Circle().Tool().ChangeRadiusB(0.0);
   Build();
   EXPECT_TRUE(Curves().empty());
   EXPECT_EQ(Circle().outElems->inPntIds.count, 1);

@@ -51,17 +51,21 @@ void EmptyCurs(Curs& c) {
   c.pnts->uv.Reset();
 }
 
-// The handles edit weights in Curve mode and nothing otherwise.
+// The handles edit weights in Curve mode and nothing otherwise. A kind
+// already in force is left unmarked: marked, it has every point of the
+// chain link its value again at every build.
 void RefreshValueKind(NetTool& tool, int mode) {
   BTag* t = tool.TagAt(NetTool::kToolValType);
   auto* vt = t ? dynamic_cast<ValType*>(t->GetM()) : nullptr;
   if (!vt) return;
   if (mode == kLineModeCurve) {
+    if (vt->Type() == ValType::kWeight && vt->Adjust() == 1 && vt->Range() == 1) return;
     static ec_ValAdjust adjust;
     *adjust.IntM() = 1;
     vt->SetWeightDirt(adjust);
     return;
   }
+  if (vt->Type() == -1 && vt->Adjust() == -1 && vt->Range() == -1) return;
   for (const int f : {ValType::kRange, ValType::kType, ValType::kAdjust})
     if (BTag* ft = vt->TagAt(f); ft && ft->IsTag()) StoreInt(static_cast<Tag*>(ft), -1);
 }
@@ -82,9 +86,10 @@ bool SetupLine(st_LineData& r) {
   Tag* lineMode = LineField("Mode");
   if (!geometry || !mode || !pol || !lineMode) return false;
   r.autoBool.Initialize(tool, r.snap.get(), *geometry, *mode, *pol);
-  tool->AddBToolButton(2, 1, BUTSIZE_S, BUTTYPE_CHOICE, kLineModeLine, "Line", *lineMode);
+  // Column 2, rows 1 to 3; the call takes the row first.
+  tool->AddBToolButton(1, 2, BUTSIZE_S, BUTTYPE_CHOICE, kLineModeLine, "Line", *lineMode);
   tool->AddBToolButton(2, 2, BUTSIZE_S, BUTTYPE_CHOICE, kLineModeCurve, "Cur", *lineMode);
-  tool->AddBToolButton(2, 3, BUTSIZE_S, BUTTYPE_CHOICE, kLineModeSpline, "Spl", *lineMode);
+  tool->AddBToolButton(3, 2, BUTSIZE_S, BUTTYPE_CHOICE, kLineModeSpline, "Spl", *lineMode);
   return true;
 }
 
@@ -234,7 +239,9 @@ const char* BuildLine(void* instance, st_MeshEditOp* op) {
     DynamicArray<double> weights;
     if (tool.PointCount() >= 2 && r->outElems && lw_wrap.Obj()) {
       r->outElems->BuildBegin(*lw_wrap);
-      if (tool.ExportChain(pos, &weights, nullptr, nullptr)) {
+      // Only a curve has weights: reading them costs a look at every
+      // point's value cell at every build.
+      if (tool.ExportChain(pos, mode == kLineModeCurve ? &weights : nullptr, nullptr, nullptr)) {
         const bool closed = LineIsClosed(tool.TagInt(NetTool::kLocked) != 0, PrimInt("CurPolBoolean"),
                                          PrimInt("CurBoolean"), pos.count);
         LineMakeCurve(*r->newCurs, pos, weights, closed, mode, LineInt("Degree", 3), LineInt("LegacySpline") != 0,
@@ -335,19 +342,20 @@ int SetLineControl(st_LineData& r, unsigned long cid, void* value) {
   NetTool& tool = r.Tool();
   const int* iv = static_cast<const int*>(value);
   const double* dv = static_cast<const double*>(value);
-  const auto store = [&](const char* field) { return StoreInt(LineField(field), *iv); };
+  // Switches keep 0 or 1; the mode keeps one of its three choices (a mode
+  // past them, saved with the options, would leave no line to draw).
+  const auto store = [&](const char* field) { return StoreInt(LineField(field), SketchSwitch(*iv)); };
   switch (cid) {
     case kLineCtlMode:
-      if (!store("Mode")) return XPSET_NOTHING;
+      if (!StoreInt(LineField("Mode"), SketchChoice(*iv, 3))) return XPSET_NOTHING;
       break;
     case kLineCtlSmoothEnds:
       if (!store("LegacySpline")) return XPSET_NOTHING;
       break;
     case kLineCtlDegree: {
-      // Stored as given, then brought into the degrees the curve offers.
-      if (!store("Degree")) return XPSET_NOTHING;
+      // Brought into the degrees the curve offers.
       const int d = *iv >= 4 ? 3 : (*iv < 2 ? 2 : *iv);
-      StoreInt(LineField("Degree"), d);
+      if (!StoreInt(LineField("Degree"), d)) return XPSET_NOTHING;
       break;
     }
     case kLineCtlLocked:
@@ -355,7 +363,7 @@ int SetLineControl(st_LineData& r, unsigned long cid, void* value) {
       tool.LockUnLock();
       break;
     case kLineCtlAutoLock:
-      if (!StoreInt(SketchOptField("AutoLock"), *iv)) return XPSET_NOTHING;
+      if (!StoreInt(SketchOptField("AutoLock"), SketchSwitch(*iv))) return XPSET_NOTHING;
       break;
     case kLineCtlIndex:
       tool.ChangeIndex(*iv);
@@ -368,7 +376,12 @@ int SetLineControl(st_LineData& r, unsigned long cid, void* value) {
       break;
     }
     case kLineCtlWeight:
-      if (!std::isfinite(*dv)) return XPSET_NOTHING;
+      // A rational weight of 0 or below has no curve: the panel would show
+      // a weight the written curve does not have.
+      if (!(*dv > 0.0) || !std::isfinite(*dv)) {
+        SketchRefuse(kSketchWeightZeroMsg);
+        return XPSET_NOTHING;
+      }
       tool.ChangeValue(*dv);
       break;
     case kLineCtlDistance:

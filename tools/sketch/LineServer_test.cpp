@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -12,9 +14,11 @@
 #include "geometry/curves/BaseSegment.h"
 #include "geometry/curves/Cur.h"
 #include "geometry/mesh/Curs.h"
+#include "options/OptLeg.h"
 #include "tools/framework/CsSwitch.h"
 #include "tools/framework/UcsBut.h"
 #include "tools/sketch/LineBuild.h"
+#include "tools/sketch/NetPnt.h"
 #include "tools/sketch/NetTool.h"
 #include "tools/sketch/SketchServer_testutil.h"
 
@@ -72,6 +76,9 @@ TEST_F(LineServerTest, ActivationAddsTheModeButtonsAndKeepsTheRecord) {
     EXPECT_EQ(but.type, BUTTYPE_CHOICE);
     EXPECT_EQ(but.index, i);
     EXPECT_EQ(but.tag.Obj(), &LineOpt("Mode"));
+    // Column 2, rows 1 to 3.
+    EXPECT_EQ(but.column, 2);
+    EXPECT_EQ(but.row, i + 1);
   }
   EXPECT_EQ(TagIntOf(Tool().Area()->TagAt(CsArea::kEnabled)), 1);
   EXPECT_EQ(record.test(record.instance), TOOLTEST_UPDATE);
@@ -233,6 +240,165 @@ TEST_F(LineServerTest, FewerThanTwoPointsWriteNothing) {
   Build();
   EXPECT_EQ(Rec().newCurs->curs.count, 0);
   EXPECT_EQ(record.test(record.instance), TOOLTEST_NOTHING);
+}
+
+// The Snap Panel's grid "LW" is the host's: the host rounds the cursor to
+// its grid of 1 and the chain takes that point, with or without a work
+// plane; "OFF" keeps the cursor.
+TEST_F(LineServerTest, HostGridModeTakesTheHostsGridPoint) {
+  struct Case {
+    int grid, ucsMode;
+    Vec3<double> first, second;
+  } cases[] = {
+      {1, 0, {0, 0, 0}, {4, 0, 0}},
+      {1, 1, {0, 0, 0}, {4, 0, 0}},
+      {0, 0, {0.4, 0.3, 0}, {3.8, 0.1, 0}},
+  };
+  const double clicks[2][2] = {{0.4, 0.3}, {3.8, 0.1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.grid * 10 + c.ucsMode);
+    Activate();
+    options->Snap.SnapGridMode = c.grid;
+    *SketchSetField("SnapData", "Mode")->IntM() = c.ucsMode;
+    for (const auto& k : clicks) {
+      st_LWToolEvent ev = At(k[0], k[1]);
+      for (int i = 0; i < 2; ++i) ev.snapped[i] = std::round(ev.cursor[i]);
+      EXPECT_EQ(funcs.down(record.instance, &ev), 1);
+    }
+    ASSERT_EQ(Tool().PointCount(), 2);
+    EXPECT_EQ(Tool().PointAt(0)->PntHnd->pos, c.first);
+    EXPECT_EQ(Tool().PointAt(1)->PntHnd->pos, c.second);
+    funcs.done(record.instance);
+    record.instance = nullptr;
+  }
+}
+
+// A choice keeps only its items and a switch 0 or 1 whatever the host hands
+// in: a "Mode" of 9 saved with the options would leave no line to draw in
+// every later run.
+TEST_F(LineServerTest, ChoicesAndSwitchesKeepOnlyTheirItems) {
+  Activate();
+  struct Case {
+    unsigned long cid;
+    int set, stored;
+    const char* option;  // "set/field"
+  } cases[] = {
+      {kLineCtlMode, 9, 2, "Line/Mode"},          {kLineCtlMode, -3, 0, "Line/Mode"},
+      {kLineCtlSmoothEnds, 5, 1, "Line/LegacySpline"}, {kLineCtlShowIndex, -7, 1, "Line/ShowId"},
+      {kSketchCtlColor, 99, 12, "/SketchColor"},   {kSketchCtlColor, -1, 0, "/SketchColor"},
+      {kSketchCtlBoolMode, 9, 4, "Prim/CurBoolean"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.cid) + " " + std::to_string(c.set));
+    EXPECT_EQ(Set(c.cid, c.set), XPSET_REDRAW);
+    const std::string path = c.option;
+    const std::string set = path.substr(0, path.find('/')), field = path.substr(path.find('/') + 1);
+    const Tag* t = set.empty() ? SketchOptField(field.c_str()) : SketchSetField(set.c_str(), field.c_str());
+    if (set == "Prim") t = SketchPrimField(field.c_str());
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->Int(), c.stored);
+  }
+}
+
+// A weight of 0 or below has no rational curve: refused with a message,
+// the point keeps the weight it had.
+TEST_F(LineServerTest, AWeightOfZeroIsRefused) {
+  Activate();
+  Set(kLineCtlMode, kLineModeCurve);
+  Click(0, 0);
+  Click(1, 0);
+  double w = 0.5;
+  ASSERT_EQ(SetLine(record.instance, kLineCtlWeight, &w), XPSET_REDRAW);
+  for (double bad : {0.0, -1.0}) {
+    SCOPED_TRACE(bad);
+    host.journal.Clear();
+    EXPECT_EQ(SetLine(record.instance, kLineCtlWeight, &bad), XPSET_NOTHING);
+    ASSERT_EQ(host.journal.messages.size(), 1u);
+    EXPECT_EQ(host.journal.messages[0].line1, kSketchWeightZeroMsg);
+    const auto* shown = static_cast<const double*>(GetLine(record.instance, kLineCtlWeight));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(*shown, 0.5);
+  }
+}
+
+// The press snaps as the point it places: with the angle snap on, a click
+// off the 45 degree step from the point before lands on it, and with the
+// perpendicular snap on, a click beside the square's edge x = 2 lands on
+// the foot of the perpendicular from the point before, as a drag of the
+// point would. Off, the click stays where it was (the edge is out of reach
+// of the near snap, which is off).
+TEST_F(LineServerTest, APressTakesTheSnapsOfItsPoint) {
+  struct Case {
+    const char* name;
+    int angleOn, perpOn;
+    Vec3<double> click, second;
+  } cases[] = {
+      {"no snap", 0, 0, {1, 0.9, 0}, {1, 0.9, 0}},
+      {"angle", 1, 0, {1, 0.9, 0}, {0.95, 0.95, 0}},
+      {"no perpendicular", 0, 0, {2.05, 0.05, 0}, {2.05, 0.05, 0}},
+      {"perpendicular", 0, 1, {2.05, 0.05, 0}, {2, 0, 0}},
+  };
+  // A square from (2, -1) to (4, 1): its edge x = 2 is the line to snap to.
+  modeler::Scene square;
+  std::vector<modeler::Id> ids;
+  for (const auto& q : {std::array<double, 3>{2, -1, 0}, {4, -1, 0}, {4, 1, 0}, {2, 1, 0}})
+    ids.push_back(square.AddPoint(square.current, 1, q.data()).id);
+  square.SurfaceNamed(square.current, "Default");
+  modeler::Polygon face;
+  face.type = POLY_FACE;
+  face.surface = "Default";
+  face.points = ids;
+  square.AddPolygon(square.current, 1, face);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The line of the case before would be a curve to snap to.
+    host.ReplaceScene(square);
+    Activate();
+    *SketchSetField("SnapData", "Mode")->IntM() = 1;
+    options->Snap.SnapOnLeg = 1;
+    options->Snap.SnapNear = 0;
+    options->Snap.SnapAngleOn = c.angleOn;
+    options->Snap.SnapPerp = c.perpOn;
+    options->Snap.SnapAngle = 3.141592653589793 / 4;
+    Click(0, 0);
+    Click(c.click.x, c.click.y);
+    ASSERT_EQ(Tool().PointCount(), 2);
+    const Vec3<double> p = Tool().PointAt(1)->PntHnd->pos;
+    EXPECT_NEAR(p.x, c.second.x, 1e-9);
+    EXPECT_NEAR(p.y, c.second.y, 1e-9);
+    EXPECT_NEAR(p.z, c.second.z, 1e-9);
+    funcs.done(record.instance);
+    record.instance = nullptr;
+  }
+}
+
+// A clone press (host flag 8) keeps what was built and starts a new chain
+// at the press: the kept line is not written a second time.
+TEST_F(LineServerTest, AClonePressStartsANewChain) {
+  Activate();
+  modeler::Scene baseline = host.scene;
+  const auto press = [&](double x, double y, int flags) {
+    st_LWToolEvent ev = At(x, y, flags);
+    EXPECT_EQ(funcs.down(record.instance, &ev), 1);
+    const int test = record.test(record.instance);
+    // The host's answer to the test: a clone keeps the scene as built.
+    if (test == TOOLTEST_CLONE) baseline = host.scene;
+    if (test == TOOLTEST_UPDATE || test == TOOLTEST_CLONE) {
+      host.ReplaceScene(baseline);
+      Build();
+    }
+    return test;
+  };
+  press(0, 0, 0);
+  press(1, 0, 0);
+  EXPECT_EQ(press(5, 5, kSketchCloneFlag), TOOLTEST_CLONE);
+  EXPECT_EQ(Tool().PointCount(), 1);
+  press(6, 5, 0);
+  const std::vector<const modeler::Polygon*> curves = Curves();
+  ASSERT_EQ(curves.size(), 2u);
+  // Two curves of one segment each, four points in all.
+  for (const modeler::Polygon* c : curves) EXPECT_EQ(c->points.size(), 2u);
+  EXPECT_EQ(PointCount(), 4);
 }
 
 }  // namespace

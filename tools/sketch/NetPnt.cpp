@@ -120,8 +120,19 @@ void NetPnt::RefreshHnd() {
   *tool->hnds.AddEmptyM(16) = h;
   if (Tag* vt = TagOf(*tool, NetTool::kToolValType)) {
     h->value.LinkValueType(*vt);
-    vt->Dirty();
+    // The new handle takes its own value now; marking the value type
+    // instead would have every point of the chain link its value again, at
+    // every click.
+    LinkHndValue(*vt);
   }
+}
+
+void NetPnt::LinkHndValue(const Tag& valType) {
+  Hnd* h = PntHnd.Obj();
+  const auto* vt = h ? dynamic_cast<const ValType*>(valType.Get()) : nullptr;
+  const int type = vt ? vt->Type() : -1;
+  if (type == 0 || type == 1)
+    if (Tag* v = TagOf(*this, type == 0 ? kWeight : kRadius)) h->value.LinkValue(*v);
 }
 
 void NetPnt::Refresh() {
@@ -129,13 +140,8 @@ void NetPnt::Refresh() {
   if (!tool) return;
   if (!PntHnd.Obj()) RefreshHnd();
   Hnd* h = PntHnd.Obj();
-  if (h && tool->IsTagDirty(NetTool::kToolValType)) {
-    const BTag* t = tool->TagAt(NetTool::kToolValType);
-    const auto* vt = t ? dynamic_cast<const ValType*>(t->Get()) : nullptr;
-    const int type = vt ? vt->Type() : -1;
-    if (type == 0 || type == 1)
-      if (Tag* v = TagOf(*this, type == 0 ? kWeight : kRadius)) h->value.LinkValue(*v);
-  }
+  if (h && tool->IsValTypeChanged())
+    if (const Tag* vt = TagOf(*tool, NetTool::kToolValType)) LinkHndValue(*vt);
   if (tool->IsTagDirty(NetTool::kRadius)) {
     if (BTag* t = TagAt(kRadius))
       if (auto* d = dynamic_cast<DblCell*>(t->GetM())) d->value = tool->Radius();
@@ -229,8 +235,16 @@ void ContNetPnt::DirtyRecur() {
 
 void ContNetPnt::Refresh() {
   if (IsDirty()) HCell::Refresh();
-  for (int i = 0; i < pnts.count; ++i)
-    if (NetPnt* p = pnts.items[i]) p->Refresh();
+  // A clean point with its handle has nothing to refresh unless its owner's
+  // value type or radius changed: that is asked once for the chain, so a
+  // click refreshes the points it changed, not every point again.
+  const NetTool* owner = pnts.count > 0 && pnts.items[0] ? pnts.items[0]->OwnerTool.Obj() : nullptr;
+  const bool ownerChanged = !owner || owner->IsValTypeChanged() || owner->IsTagDirty(NetTool::kRadius);
+  for (int i = 0; i < pnts.count; ++i) {
+    NetPnt* p = pnts.items[i];
+    if (!p) continue;
+    if (ownerChanged || p->IsDirty() || !p->PntHnd.Obj() || p->OwnerTool.Obj() != owner) p->Refresh();
+  }
 }
 
 bool ContNetPnt::Import(MemBlockR& r, double version) {

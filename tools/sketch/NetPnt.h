@@ -38,8 +38,12 @@ class NetPnt : public Vec3DIoCell {
   // owner the coordinates are passed through unchanged.
   void CalcPosWorld(Vec3<double>& out) const;
   void CalcPosCs(Vec3<double>& out, const Vec3<double>& world) const;
-  // Creates the handle (once); nothing without an owner.
+  // Creates the handle (once), its value linked as the owner's value type
+  // says; nothing without an owner.
   void RefreshHnd();
+  // The handle's value := the point's "Weight" (value type 0) or "Radius"
+  // (1); any other type, or no handle, leaves it as it is.
+  void LinkHndValue(const Tag& valType);
 
   bool IsValDirty(const ec_ValType& t) const;
   double GetVal(const ec_ValType& t) const;

@@ -102,3 +102,11 @@ bool NetTool::IsTagDirty(int index) const {
   const BTag* t = TagAt(index);
   return t && t->IsDirty();
 }
+
+int NetTool::ValTypeKind() const {
+  const BTag* t = TagAt(kToolValType);
+  const auto* vt = t ? dynamic_cast<const ValType*>(t->Get()) : nullptr;
+  return vt ? vt->Type() : -1;
+}
+
+bool NetTool::IsValTypeChanged() const { return IsTagDirty(kToolValType) && ValTypeKind() != linkedValType; }

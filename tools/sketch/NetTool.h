@@ -234,6 +234,11 @@ class NetTool : public CsTool {
   int PointCount() const;
   NetPnt* PointAt(int i) const;
   bool IsTagDirty(int index) const;
+  // Whether the points' handles must link their values again: "ToolValType"
+  // is marked and names another kind than the one they were linked with
+  // (its owners mark it at every build; relinking every point to the same
+  // kind at every click cost n per click).
+  bool IsValTypeChanged() const;
 
   SSlave<UcsBut> LockBut;
   SSlave<UcsBut> StartBut;
@@ -244,6 +249,10 @@ class NetTool : public CsTool {
   SObject<BKnot<double>> PickKnot;
 
  private:
+  // The value kind ("ToolValType" Type) the point handles were last linked
+  // with; -2 before the first link.
+  int linkedValType = -2;
+  int ValTypeKind() const;
   Cell* DirtSynap(int index);
   double DblAt(int index) const;
   void SetIntAt(int index, int v);

@@ -258,8 +258,11 @@ bool NetTool::IsOnObject() const {
 int NetTool::FindPntI() const {
   const Hnd* h = activeHnd.Obj();
   if (!h) return -1;
-  for (int i = 0; i < PointCount(); ++i)
-    if (HndOf(i) == h) return i;
+  // From the end: the point pressed or dragged is most often the last one
+  // placed, and every point has a handle of its own.
+  const ContNetPnt* chain = Points();
+  for (int i = chain ? chain->Count() - 1 : -1; i >= 0; --i)
+    if (const NetPnt* p = chain->At(i); p && p->PntHnd.Obj() == h) return i;
   return -1;
 }
 
@@ -425,9 +428,13 @@ void NetTool::Refresh() {
     if ((vt && vt->IsDirty()) || (pts && pts->IsDirty())) {
       if (ContNetPnt* c = Points())
         for (int i = 0; i < c->Count(); ++i)
-          if (NetPnt* p = c->At(i)) p->SetOwner(this);
+          if (NetPnt* p = c->At(i); p && p->OwnerTool.Obj() != this) p->SetOwner(this);
+      // The kind the points link with is the one they see now, before the
+      // value type's own refresh.
+      const int kind = ValTypeKind();
       if (pts) pts->Refresh();
       if (vt) vt->Refresh();
+      linkedValType = kind;
     }
     RefreshDistAngle();
     RefreshLockStartEnd();

@@ -22,12 +22,13 @@ struct ChainPnt {
   Vec3<double> norm;
 };
 
-ChainPnt Read(const NetPnt& p) {
+// What is not asked for is not read: every build reads every point.
+ChainPnt Read(const NetPnt& p, bool normal = true, bool value = true) {
   ChainPnt c;
   if (const Hnd* h = p.PntHnd.Obj()) {
     c.pos = h->pos;
-    c.value = h->value.IsValueLive() ? h->value.Value() : 0.0;
-    c.norm = h->CalcNorm();
+    if (value) c.value = h->value.Value();  // 0 without a value cell
+    if (normal) c.norm = h->CalcNorm();
   } else {
     p.CalcPosWorld(c.pos);
   }
@@ -47,18 +48,24 @@ bool TangentHnds(const NetTool& tool, const Hnd* (&h)[4]) {
 
 // Shared by the world and tool-coordinate plain forms; cs null = world.
 bool ExportPlain(NetTool& tool, const CSys<double>* cs, Vecs& pos, DynamicArray<double>* values, Vecs* tangents) {
-  const int n = tool.PointCount();
+  // The points' list once: every look-up through the tool finds it again.
+  const ContNetPnt* chain = tool.Points();
+  const int n = chain ? chain->Count() : 0;
   bool any = false;
   Vec3<double> last;
+  // Room for the whole chain at once: a fixed growth step would copy the
+  // arrays once per step, n^2 / step in all, at every build.
+  const int step = n > 16 ? n : 16;
   for (int i = 0; i < n; ++i) {
-    const NetPnt* p = tool.PointAt(i);
+    const NetPnt* p = chain->At(i);
     if (!p) continue;
-    const ChainPnt c = Read(*p);
+    // The plain forms carry no normals.
+    const ChainPnt c = Read(*p, false, values != nullptr);
     Vec3<double> q = c.pos;
     if (cs) cs->CalcPntWorldToCs(q, q);
     if (any && q == last) continue;
-    pos.Add(q, 16);
-    if (values) values->Add(c.value, 16);
+    pos.Add(q, step);
+    if (values) values->Add(c.value, step);
     last = q;
     any = true;
   }
@@ -97,10 +104,11 @@ bool ExportOffset(NetTool& tool, const CSys<double>* cs, Vecs& pos, DynamicArray
     }
     return c.value;
   };
+  const int step = n + 2 > 16 ? n + 2 : 16;
   auto put = [&](const Vec3<double>& q, double value, const Vec3<double>& norm) {
-    pos.Add(q, 16);
-    values.Add(value, 16);
-    normals.Add(norm, 16);
+    pos.Add(q, step);
+    values.Add(value, step);
+    normals.Add(norm, step);
   };
   int first = -1;
   int lastI = -1;
@@ -166,13 +174,16 @@ bool NetTool::ExportChainCS(VectorArray<Vec4<double>, double>& pos, SObject<Vecs
   if (!CanExport(*this) || !CalcToolCSys(cs)) return false;
   bool any = false;
   Vec3<double> last;
-  for (int i = 0; i < PointCount(); ++i) {
-    const NetPnt* p = PointAt(i);
+  const ContNetPnt* chain = Points();
+  const int n = chain ? chain->Count() : 0;
+  const int step = n > 16 ? n : 16;
+  for (int i = 0; i < n; ++i) {
+    const NetPnt* p = chain->At(i);
     if (!p) continue;
-    Vec3<double> q = Read(*p).pos;
+    Vec3<double> q = Read(*p, false, false).pos;
     cs.CalcPntWorldToCs(q, q);
     if (any && q == last) continue;
-    pos.Add(Vec4<double>(q.x, q.y, q.z, 1.0), 16);
+    pos.Add(Vec4<double>(q.x, q.y, q.z, 1.0), step);
     last = q;
     any = true;
   }

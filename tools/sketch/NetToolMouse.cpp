@@ -59,20 +59,36 @@ void NetTool::NextMouseClick(BEvent& ev, Scene& scene) {
   // The press took a handle: the drag edits that point.
   if (activeHnd.Obj()) return;
   const bool ucsOn = BEvent::SnapOptC().IsUcs();
-  if (CSnap* s = ev.snap.Obj()) s->SnapPoint(ev, activeHnd, ucsOn ? WorkUcs() : nullptr);
-  Vec3<double> p = ev.CalcSnapOut();
+  Ucs* plane = ucsOn ? WorkUcs() : nullptr;
+  CSnap* s = ev.snap.Obj();
+  if (s) s->SnapPoint(ev, activeHnd, plane);
   const int before = PointCount();
   const int axis = ev.PAxis();
   // In an axis view the click says nothing about depth: a free chain stays
-  // at the depth of its last point.
-  if (Mode() == 0 && axis >= 0 && axis < 6 && before > 0) {
-    const int k = axis % 3;
-    p[k] = HndPos(before - 1)[k];
-  }
+  // at the depth of its last point. A work plane in force gives the depth
+  // itself (the snap put the point on the plane under the click), and a
+  // plane that does not face the view has none to keep.
+  const auto depth = [&](Vec3<double> q) {
+    if (Mode() == 0 && !ucsOn && axis >= 0 && axis < 6 && before > 0) {
+      const int k = axis % 3;
+      q[k] = HndPos(before - 1)[k];
+    }
+    return q;
+  };
+  const Vec3<double> p = depth(ev.CalcSnapOut());
   if (!p.IsFinite()) return;
   AddPnt(p);
-  if ((Mode() == 1 || ucsOn) && PointCount() == 2) ToolCSysOriginModif(ev.CalcSnapOut());
   activeHnd = HndOf(PointCount() - 1);
+  // The press snaps as the point it places does when dragged: with its
+  // constraint from the point before, so that the perpendicular and angle
+  // snaps hold for a click as they do for a drag.
+  Hnd* added = activeHnd.Obj();
+  if (s && added && added->constraint.Obj()) {
+    s->SnapPoint(ev, activeHnd, plane);
+    const Vec3<double> q = depth(ev.CalcSnapOut());
+    if (q.IsFinite() && q != added->pos) ChangePos(q);
+  }
+  if ((Mode() == 1 || ucsOn) && PointCount() == 2) ToolCSysOriginModif(HndPos(1));
 }
 
 bool NetTool::FirstMousePick(Scene& scene, Tag& kind) {

@@ -105,10 +105,12 @@ TEST(NetToolMouse, PressesAddPointsThatFollowTheMouse) {
   EXPECT_EQ(c.tool.TagInt(NetTool::kLocked), 0);
 }
 
-// In an axis view the press gives no depth: a free chain keeps its last
-// point's coordinate along the view axis; a perspective view keeps the
-// snapped position.
+// In an axis view the press gives no depth: a free chain without a work
+// plane keeps its last point's coordinate along the view axis; a
+// perspective view keeps the snapped position.
 TEST(NetToolMouse, AxisViewKeepsThePreviousDepth) {
+  g_opt = new Opt;
+  SnapOpt::CurrentM()->SetMode(0);
   struct Case {
     int view;
     V3 first, press, expected;
@@ -136,6 +138,7 @@ TEST(NetToolMouse, AxisViewKeepsThePreviousDepth) {
   planar.Press(V3(1, 1, 7));
   ASSERT_EQ(planar.tool.PointCount(), 2);
   EXPECT_NE(HndAt(planar.tool, 1).z, 2.0);
+  g_opt.ResetObj();
 }
 
 // The second point becomes the tool origin on a planar chain, and on a

@@ -33,7 +33,8 @@ bool SetPolOpt(const char* name, const void* value) {
   Tag* t = SketchSetField("Pol", name);
   int* p = v && t ? t->IntDirt() : nullptr;
   if (!p) return false;
-  *p = *v;
+  // Every one of them is a switch.
+  *p = SketchSwitch(*v);
   return true;
 }
 

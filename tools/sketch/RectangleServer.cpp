@@ -369,8 +369,8 @@ int SetRectangle(void* instance, unsigned long cid, void* value) {
     const auto intValue = [value]() { return *static_cast<const int*>(value); };
     switch (cid) {
       case kRectCtlPrim: {
-        const int iv = intValue();
-        if (iv < kPrimRect || iv > kPrimLib2D || !StoreRectInt("Prim", iv)) return XPSET_NOTHING;
+        const int iv = kPrimRect + SketchChoice(intValue() - kPrimRect, kPrimLib2D - kPrimRect + 1);
+        if (!StoreRectInt("Prim", iv)) return XPSET_NOTHING;
         if (lib) lib->ChangeLibIndex_LOCK(iv, true);
         return SetDone(*r);
       }
@@ -397,7 +397,7 @@ int SetRectangle(void* instance, unsigned long cid, void* value) {
         rec->Rows = intValue() < 1 ? 1 : intValue();
         return SetDone(*r);
       case kRectCtlMode:
-        tool.ChangeMode(intValue());
+        tool.ChangeMode(SketchChoice(intValue(), 3));
         return SetDone(*r);
       case kRectCtlCenter: {
         const auto* v = static_cast<const double*>(value);
@@ -428,7 +428,7 @@ int SetRectangle(void* instance, unsigned long cid, void* value) {
         return SetDone(*r);
       }
       case kRectCtlShowDim:
-        if (!StoreRectInt("ShowDim", intValue())) return XPSET_NOTHING;
+        if (!StoreRectInt("ShowDim", SketchSwitch(intValue()))) return XPSET_NOTHING;
         return SetDone(*r);
       default:
         return XPSET_NOTHING;

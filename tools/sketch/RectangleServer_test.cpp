@@ -291,9 +291,11 @@ TEST_F(RectServerTest, PrimitiveSelectsItsLibraryRecord) {
   EXPECT_EQ(GetInt(kRectCtlPrim), 2);
   EXPECT_EQ(Lib().recordIndex, 2);
   EXPECT_EQ(Lib().rescans, before + 1);
-  // Not a choice of the list.
-  EXPECT_EQ(SetInt(kRectCtlPrim, 3), XPSET_NOTHING);
+  // Past the list: its last choice; below it: the first.
+  EXPECT_EQ(SetInt(kRectCtlPrim, 3), XPSET_REDRAW);
   EXPECT_EQ(GetInt(kRectCtlPrim), 2);
+  EXPECT_EQ(SetInt(kRectCtlPrim, -4), XPSET_REDRAW);
+  EXPECT_EQ(GetInt(kRectCtlPrim), 0);
 }
 
 TEST_F(RectServerTest, ShapeLibraryAndPreviewRows) {

@@ -7,18 +7,22 @@
 #include "cells/values/ScalarCells.h"
 #include "geometry/curves/CGroups.h"
 #include "geometry/mesh/Curs.h"
+#include "host/LwSysIO.h"
 #include "host/ModuleGlobals.h"
 #include "host/SketchColors.h"
 #include "options/Opt.h"
 #include "options/OptLeg.h"
 #include "options/OptionsFiles.h"
 #include "sdk/Globals.h"
+#include "options/sets/SnapOpt.h"
+#include "tools/framework/BEvent.h"
 #include "tools/framework/BTool.h"
 #include "tools/framework/CsSwitch.h"
 #include "tools/framework/CsTool.h"
 #include "tools/framework/GObj.h"
 #include "tools/framework/Hnd.h"
 #include "tools/framework/LwScene.h"
+#include "tools/sketch/NetTool.h"
 #include "tools/snap/CSnap.h"
 #include "tools/snap/Ucs.h"
 
@@ -191,10 +195,28 @@ int SketchHandle(void* instance, st_LWToolEvent*, int index, double position[3])
   }
 }
 
+namespace {
+
+// Whether vp sees the fixed work plane edge-on (the view's direction lies
+// within it): no click of that view has a point on the plane. The tool's
+// own plane once it has one, else the one the next tool will fix.
+bool EdgeOnFixedPlane(const SketchData& r, const Viewport& vp) {
+  if (BEvent::SnapOptC().Mode() != 2 || !lw_scene.Obj()) return false;
+  // A tool without a work plane (the point input) places what it snaps.
+  auto* cs = dynamic_cast<CsTool*>(r.tool.get());
+  if (!cs) return false;
+  const Ucs* own = cs->IsPhased() ? cs->WorkUcs() : nullptr;
+  const Ucs* plane = own && own->valid ? own : lw_scene->prevUcs.Obj();
+  return plane && vp.CalcAlignment(plane->csys) == 0;
+}
+
+}  // namespace
+
 int SketchAdjust(void* instance, st_LWToolEvent* event, int index) {
   SketchData* r = Rec(instance);
   if (!r || !r->tool || !lw_scene.Obj()) return index;
   try {
+    if (const Viewport* vp = lw_scene->event.Vpt(); vp && EdgeOnFixedPlane(*r, *vp)) return index;
     lw_scene->event.Adjust(event);
     r->tool->MouseMove(lw_scene->event, *lw_scene);
     r->tool->Refresh();
@@ -210,6 +232,18 @@ int SketchDown(void* instance, st_LWToolEvent* event) {
   if (!r || !r->tool || !lw_scene.Obj()) return 1;
   try {
     r->downVp.RefreshDown(event);
+    // The click would land on the plane's edge line, where no tool can
+    // draw: refused, and said once until a press is taken again.
+    if (EdgeOnFixedPlane(*r, r->downVp)) {
+      SketchSayOnce(*r, kSketchEdgeOnMsg);
+      return 1;
+    }
+    if (r->said == kSketchEdgeOnMsg) SketchSaidNothing(*r);
+    // A clone press keeps what the last build wrote and goes on with a new
+    // edit: a chain starts anew at the press, or the new edit would write
+    // the kept chain a second time.
+    if (event && (event->flags & kSketchCloneFlag))
+      if (auto* chain = dynamic_cast<NetTool*>(r->tool.get()); chain && chain->IsPhased()) chain->Reset();
     lw_scene->event.Down(event, &r->downVp);
     r->tool->MouseDown(lw_scene->event, *lw_scene);
     // The press leaves marks for the tool's refresh (the arc input marks
@@ -244,6 +278,26 @@ int SketchTest(void* instance) {
 double SketchTolerance() {
   const Viewport* v = lw_scene.Obj() ? lw_scene->event.Vpt() : nullptr;
   return v ? 0.01 * v->PixSize() : kToleranceNoViewport;
+}
+
+void SketchRefuse(const char* text) { sys.ObjDefer()->MessageError(text, nullptr); }
+
+void SketchSayOnce(SketchData& r, const char* text) {
+  if (!text || r.said == text) return;
+  r.said = text;
+  SketchRefuse(text);
+}
+
+bool SketchRadiusOk(double r) {
+  if (!(r > 0.0) || !std::isfinite(r)) {
+    SketchRefuse(kSketchRadiusZeroMsg);
+    return false;
+  }
+  if (r < SketchTolerance()) {
+    SketchRefuse(kSketchRadiusTolMsg);
+    return false;
+  }
+  return true;
 }
 
 void SketchDrawBegin(SketchData& r, LwViewport& vp, st_LWWireDrawAccess* access) {
@@ -371,28 +425,29 @@ int SketchSetShared(SketchData& r, unsigned long cid, void* value, bool& handled
   switch (cid) {
     case kSketchCtlColor: {
       const int* v = static_cast<const int*>(value);
-      if (!v || *v < 0 || *v >= kSketchColorCount) return XPSET_NOTHING;
-      if (!SketchStoreInt(SketchOptField("SketchColor"), *v)) return XPSET_NOTHING;
+      if (!v || !SketchStoreInt(SketchOptField("SketchColor"), SketchChoice(*v, kSketchColorCount)))
+        return XPSET_NOTHING;
       SaveOptions(options, g_opt);
       return SketchSetDone(r);
     }
     case kSketchCtlBoolGeometry: {
       const int* v = static_cast<const int*>(value);
-      if (!v || *v < 0 || *v > 1 || !r.SetBoolGeometry(*v)) return XPSET_NOTHING;
+      if (!v || !r.SetBoolGeometry(SketchChoice(*v, 2))) return XPSET_NOTHING;
       return SketchSetDone(r);
     }
     case kSketchCtlBoolMode: {
       const int* v = static_cast<const int*>(value);
-      if (!v || *v < 0 || *v > 4) return XPSET_NOTHING;
+      if (!v) return XPSET_NOTHING;
       // Polygon booleans have no "cut": it falls back to "off".
-      const int mode = IntOf(SketchPrimField("CurPolBoolean"), 0) == 1 ? *v % 4 : *v;
+      const int chosen = SketchChoice(*v, 5);
+      const int mode = IntOf(SketchPrimField("CurPolBoolean"), 0) == 1 ? chosen % 4 : chosen;
       if (!SketchStoreInt(SketchPrimField("CurBoolean"), mode)) return XPSET_NOTHING;
       return SketchSetDone(r);
     }
     case kSketchCtlAreaPol: {
       const int* v = static_cast<const int*>(value);
       CsArea* area = AreaOf(r);
-      if (!v || !SketchStoreInt(area ? AreaPolTag(*area) : nullptr, *v)) return XPSET_NOTHING;
+      if (!v || !SketchStoreInt(area ? AreaPolTag(*area) : nullptr, SketchSwitch(*v))) return XPSET_NOTHING;
       r.tool->Dirty();
       return SketchSetDone(r);
     }

@@ -83,6 +83,9 @@ struct SketchData {
   // The viewport the down callback refreshes; it lives with the record,
   // so the scene event's observer of it reads null once the record is gone.
   LwViewport downVp;
+  // The refusal a build said last (SketchSayOnce), null once a build made
+  // something: a drag that keeps the reason says it once.
+  const char* said = nullptr;
   // Storage of the values a get answers (the host reads them right away).
   int getInt = 0;
   double getDouble = 0.0;
@@ -168,6 +171,25 @@ int SketchTest(void* instance);
 // 0.01 x the pixel size of the scene event's viewport; 1/630000 when the
 // event has none (or there is no scene).
 double SketchTolerance();
+
+// The refusals the sketch servers say in the host's error message.
+inline constexpr char kSketchRadiusZeroMsg[] = "Radius must be above 0!";
+inline constexpr char kSketchRadiusTolMsg[] = "Radius is below the working tolerance!";
+inline constexpr char kSketchEdgeOnMsg[] = "The view looks along the work plane!";
+inline constexpr char kArcOneLineMsg[] = "3 points on one line make no arc!";
+inline constexpr char kCircleOneLineMsg[] = "3 points on one line make no circle!";
+inline constexpr char kSketchWeightZeroMsg[] = "Weight must be above 0!";
+// The host's error message text (a refusal the modeller must see).
+void SketchRefuse(const char* text);
+// Whether a typed radius makes a curve: above 0 and not below the working
+// tolerance. Otherwise the refusal is said (kSketchRadiusZeroMsg for 0, a
+// negative value or one that is not a number, kSketchRadiusTolMsg below
+// the tolerance) and the answer is false.
+bool SketchRadiusOk(double r);
+// A build's refusal: said (as SketchRefuse) unless it is the one the last
+// build said; SketchSaidNothing after a build that made something.
+void SketchSayOnce(SketchData& r, const char* text);
+inline void SketchSaidNothing(SketchData& r) { r.said = nullptr; }
 
 // The common start of a draw: vp set up on access over the record's snap
 // engine. The server draws (the tool and its guides), then calls
@@ -310,6 +332,10 @@ int SketchColorOpt();
 // linked cells follow; false when the field is missing or of another kind.
 bool SketchStoreInt(Tag* t, int v);
 bool SketchStoreDbl(Tag* t, double v);
+// A panel choice of count items keeps only an item: a value past the list
+// becomes its last item, one below it the first. A switch keeps 0 or 1.
+constexpr int SketchChoice(int v, int count) { return v < 0 ? 0 : v >= count ? count - 1 : v; }
+constexpr int SketchSwitch(int v) { return v != 0 ? 1 : 0; }
 
 // The "Center" control of the arc and circle panels. Get: the centre
 // handle's position in work-plane coordinates, kept in r.get3; null

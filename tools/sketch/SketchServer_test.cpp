@@ -185,7 +185,7 @@ TEST_F(SketchFrameTest, TestCodesAndDirtyFlagsFollowEveryCallback) {
         {"build", 0, 0, 0},
         {"event", 2, 1, 3}}},
       {"a handled panel change asks for an update and a redraw",
-       {{"build", 0, 0, 0}, {"color", 5, 1, 3}, {"draw", 0, 1, 0}, {"build", 0, 0, 0}, {"color", 13, 0, 0}}},
+       {{"build", 0, 0, 0}, {"color", 5, 1, 3}, {"draw", 0, 1, 0}, {"build", 0, 0, 0}, {"no color", 0, 0, 0}}},
       {"end asks for an update whatever it is told",
        {{"down", 0, 1, -1}, {"build", 0, 0, -1}, {"end", 0, 1, -1}, {"build", 0, 0, -1}, {"end", 1, 1, -1}}},
   };
@@ -209,10 +209,10 @@ TEST_F(SketchFrameTest, TestCodesAndDirtyFlagsFollowEveryCallback) {
         record.end(record.instance, st.arg);
       } else if (what == "draw") {
         Draw();
-      } else if (what == "color") {
+      } else if (what == "color" || what == "no color") {
         int v = st.arg;
         bool handled = false;
-        SketchSetShared(Rec(), kSketchCtlColor, &v, handled);
+        SketchSetShared(Rec(), kSketchCtlColor, what == "color" ? &v : nullptr, handled);
         EXPECT_TRUE(handled);
       }
       if (st.test >= 0) {
@@ -289,7 +289,9 @@ TEST_F(SketchFrameTest, BooleanModeKeepsItsRangeAndPolygonsHaveNoCut) {
     int answer;
     int stored;
   } const cases[] = {
-      {0, 4, 2, 4}, {1, 4, 2, 0}, {1, 3, 2, 3}, {0, 0, 2, 0}, {0, 5, 0, 2}, {1, -1, 0, 2},
+      // Past the list the last item (then no cut for polygons), below it
+      // the first.
+      {0, 4, 2, 4}, {1, 4, 2, 0}, {1, 3, 2, 3}, {0, 0, 2, 0}, {0, 5, 2, 4}, {1, 9, 2, 0}, {1, -1, 2, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.polygons) + " " + std::to_string(c.value));
@@ -307,6 +309,7 @@ TEST_F(SketchFrameTest, BooleanModeKeepsItsRangeAndPolygonsHaveNoCut) {
     EXPECT_EQ(*static_cast<const int*>(got), c.stored);
   }
   bool handled = false;
+  SetPrimInt("CurBoolean", 2);
   EXPECT_EQ(SketchSetShared(Rec(), kSketchCtlBoolMode, nullptr, handled), 0);
   EXPECT_EQ(PrimInt("CurBoolean"), 2);
 }
@@ -354,16 +357,19 @@ TEST_F(SketchFrameTest, FreezeErrorShowsOnlyWithBothBooleansAndRisesOnlyWithAVie
 TEST_F(SketchFrameTest, SharedControlsRefuseWhatDoesNotApply) {
   ASSERT_EQ(Activate(), 0);
   bool handled = false;
-  // The sketch colour: a choice of the list is stored; others are refused.
-  int v = 3;
-  EXPECT_EQ(SketchSetShared(Rec(), kSketchCtlColor, &v, handled), 2);
-  EXPECT_EQ(SketchColorOpt(), 3);
-  for (int bad : {-1, 13}) {
-    v = bad;
-    EXPECT_EQ(SketchSetShared(Rec(), kSketchCtlColor, &v, handled), 0);
+  // The sketch colour: a choice of the list is stored; past the list its
+  // last item, below it its first; no value changes nothing.
+  struct {
+    int set, stored;
+  } colours[] = {{3, 3}, {13, 12}, {-1, 0}, {5, 5}};
+  int v = 0;
+  for (const auto& c : colours) {
+    v = c.set;
+    EXPECT_EQ(SketchSetShared(Rec(), kSketchCtlColor, &v, handled), 2);
+    EXPECT_EQ(SketchColorOpt(), c.stored);
   }
   EXPECT_EQ(SketchSetShared(Rec(), kSketchCtlColor, nullptr, handled), 0);
-  EXPECT_EQ(*static_cast<const int*>(SketchGetShared(Rec(), kSketchCtlColor, handled)), 3);
+  EXPECT_EQ(*static_cast<const int*>(SketchGetShared(Rec(), kSketchCtlColor, handled)), 5);
   // The point input has no area and this server no booleans.
   EXPECT_EQ(SketchGetShared(Rec(), kSketchCtlAreaPol, handled), nullptr);
   EXPECT_TRUE(handled);

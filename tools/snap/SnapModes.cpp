@@ -30,12 +30,14 @@
 #include "tools/framework/Viewport.h"
 #include "tools/snap/CSnap.h"
 #include "tools/snap/Constr.h"
+#include "geometry/mesh/IntersectStraightLinesAxis.h"
 #include "tools/snap/SnapRefine.h"
 #include "tools/snap/Ucs.h"
 
 namespace {
 
-constexpr int kGridUcs = 2;  // GRID mode "UCS": the work-plane grid
+constexpr int kGridHost = 1;  // GRID mode "LW": the host's grid
+constexpr int kGridUcs = 2;   // GRID mode "UCS": the work-plane grid
 constexpr double kNoViewportTol = 1.5873015873015873e-6;
 
 // The tolerance of the cut and on-plane tests: a hundredth of a pixel.
@@ -123,6 +125,12 @@ bool CSnap::SnapPoint(BEvent& ev, SSlave<Hnd>& hnd, Ucs* ucs) {
   } else if (snapRes.IsUcsInUse() && o.SnapGridMode == kGridUcs) {
     snapRes.CalculateGridEvent(ev.ray.origin);
     snapRes.AddSnapPoint(ev, ev.ray.origin, SnapKeep);
+  } else if (Vec3<double> g; o.SnapGridMode == kGridHost && ev.HostGridPnt(g)) {
+    // The host's grid ("LW"): its grid point of the cursor, taken onto the
+    // work plane along the eye ray as the cursor itself was. Like the
+    // angle point it moves the event without being a snap point.
+    if (ucs) ucs->ProjectEventToCSys(g, BRay<double>(g, ev.EventRay().dir), ev.PAxis());
+    if (g.IsFinite()) ev.ray.origin = g;
   }
   ev.snapOut = ev.ray.origin;
   return HasBestPnt();

@@ -13,6 +13,7 @@
 #include "geometry/curves/BaseSegment.h"
 #include "geometry/curves/LineSegment.h"
 #include "geometry/mesh/Curs.h"
+#include "geometry/mesh/IntersectStraightLinesAxis.h"
 #include "geometry/mesh/Pol.h"
 #include "geometry/mesh/Polys.h"
 #include "geometry/mesh/Surf.h"
@@ -33,21 +34,6 @@ bool RoundToSnapStep(double& v, double step) {
   const double r = v - m;
   const double w = r > h ? m + step : m;
   v = r < -h ? w - step : w;
-  return true;
-}
-
-bool intersectStraightLinesNormAxis(Vec3<double>& out, const Vec3<double>& p1, const Vec3<double>& d1,
-                                    const Vec3<double>& p2, const Vec3<double>& d2, e_PAxis axis) {
-  if (!IsPrincipalAxis(axis)) return false;
-  const int x = xpaxis[axis], y = ypaxis[axis];
-  const double det = d1[y] * d2[x] - d1[x] * d2[y];
-  // The single-precision 1e-5 the test has always used.
-  constexpr double kParallel = 9.999999747378752e-6;
-  if (!(det <= -kParallel || det >= kParallel)) return false;
-  const double t = -(d2[x] * (p1[y] - p2[y]) - d2[y] * (p1[x] - p2[x])) / det;
-  const Vec3<double> p = p1 + d1 * t;
-  if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return false;
-  out = p;
   return true;
 }
 

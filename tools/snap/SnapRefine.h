@@ -20,15 +20,6 @@ class GObj;
 // count lies outside the 32-bit range (v not finite included).
 bool RoundToSnapStep(double& v, double step);
 
-// The crossing of p1 + d1 t with p2 + d2 s in the plane of a principal axis
-// (x = xpaxis[axis], y = ypaxis[axis]): det = d1[y] d2[x] - d1[x] d2[y];
-// t = -(d2[x] (p1[y] - p2[y]) - d2[y] (p1[x] - p2[x])) / det and
-// out = p1 + d1 t, so the third component follows the first line. False,
-// out unwritten, for |det| below the single-precision 1e-5 (nearly
-// parallel), an axis outside 0..5 or a crossing that is not finite.
-bool intersectStraightLinesNormAxis(Vec3<double>& out, const Vec3<double>& p1, const Vec3<double>& d1,
-                                    const Vec3<double>& p2, const Vec3<double>& d2, e_PAxis axis);
-
 // The component of n of largest magnitude (0, 1 or 2): 0 when |x| exceeds
 // both others, else 1 when |y| > |z| and |y| >= |x|, else 2; the later
 // component wins ties.

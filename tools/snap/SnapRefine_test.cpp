@@ -38,34 +38,6 @@ TEST(RoundToSnapStep, HalvesGoAwayFromZeroAndBadStepsChangeNothing) {
   EXPECT_TRUE(std::isnan(v));
 }
 
-TEST(IntersectStraightLinesNormAxis, CrossesInTheAxisPlaneAndRefusesNearParallels) {
-  struct Case {
-    const char* name;
-    V3 p1, d1, p2, d2;
-    int axis;
-    bool ok;
-    V3 out;
-  } cases[] = {
-      {"top view; the depth follows the first line", {0, 0, 5}, {1, 0, 0}, {2, -1, 0}, {0, 1, 0}, PAXIS_PZ, true, {2, 0, 5}},
-      {"side view x-depth", {7, 0, 0}, {0, 1, 1}, {0, 0, 2}, {0, 1, 0}, PAXIS_PX, true, {7, 2, 2}},
-      {"scaled directions", {0, 0, 0}, {2, 2, 0}, {0, 4, 0}, {1, -1, 0}, PAXIS_PZ, true, {2, 2, 0}},
-      {"det 9e-6: nearly parallel", {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 9e-6, 0}, PAXIS_PZ, false, {}},
-      {"det 2e-5 crosses", {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, -2e-5, 0}, PAXIS_PZ, true, {50000, 0, 0}},
-      {"parallel only seen along the axis", {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 0, 1}, PAXIS_PZ, false, {}},
-      {"a free view has no plane", {0, 0, 0}, {1, 0, 0}, {2, -1, 0}, {0, 1, 0}, PAXIS_FREE, false, {}},
-      {"not a number", {NAN, 0, 0}, {1, 0, 0}, {2, -1, 0}, {0, 1, 0}, PAXIS_PZ, false, {}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    V3 out(-1, -1, -1);
-    EXPECT_EQ(intersectStraightLinesNormAxis(out, c.p1, c.d1, c.p2, c.d2, static_cast<e_PAxis>(c.axis)), c.ok);
-    const V3 want = c.ok ? c.out : V3(-1, -1, -1);
-    EXPECT_NEAR(out.x, want.x, 1e-6);
-    EXPECT_NEAR(out.y, want.y, 1e-9);
-    EXPECT_NEAR(out.z, want.z, 1e-9);
-  }
-}
-
 TEST(DominantNormalAxis, LaterComponentsWinTies) {
   struct Case {
     V3 n;
@@ -134,6 +106,27 @@ TEST_F(SnapRefineTest, ConstraintEventLandsOnTheRayThenOnTheNearerGridLine) {
     EXPECT_EQ(res.CalculateConstraintEvent(ev), c.ok);
     ExpectNear(ev.ray.origin, c.want);
   }
+}
+
+// The crossings with the two grid lines through the nearest node lie equally
+// far from the point on the ray (0.875, 1.125): the J crossing wins. The
+// ray's direction is left unnormalised so that every coordinate on the way
+// is a binary fraction and the tie is exact.
+TEST_F(SnapRefineTest, ConstraintEventTakesTheJCrossingOnEqualDistance) {
+  opt.SnapGridMode = 2;
+  opt.SnapGridValue = 0.5;
+  Ortho(PAXIS_PZ, V3(0.875, 1.125, 4));
+  UsePlane();
+  // The node (1, 1): the I line y = 1 is met at (0.75, 1), the J line x = 1
+  // at (1, 1.25), both 0.125 sqrt 2 along the ray.
+  res.constrRay = new BRay<double>(V3(0, 0.25, 0), V3(1, 1, 0));
+  ASSERT_TRUE(res.CalculateConstraintEvent(ev));
+  ExpectNear(ev.ray.origin, V3(1, 1.25, 0));
+  // The same ray the other way round: still the J crossing.
+  Ortho(PAXIS_PZ, V3(0.875, 1.125, 4));
+  res.constrRay = new BRay<double>(V3(2, 2.25, 0), V3(-1, -1, 0));
+  ASSERT_TRUE(res.CalculateConstraintEvent(ev));
+  ExpectNear(ev.ray.origin, V3(1, 1.25, 0));
 }
 
 TEST_F(SnapRefineTest, ConstraintEventOnARayAcrossTheGridPlaneStaysOnTheRay) {

@@ -75,16 +75,22 @@ class Ucs : public HCell {
   int UcsPol() const;
 
   // The event on the plane. In the principal view the plane was taken from,
-  // the ray origin with its depth component replaced by the plane origin's
-  // (a plane taken from a principal view faces it); in any other
-  // view the ray's crossing with the plane, or the ray origin dropped onto
-  // the plane for a ray that runs along it.
+  // while the plane still faces that view (its normal along the view axis),
+  // the ray origin with its depth component replaced by the plane origin's;
+  // in any other view, and for a plane turned since (a work plane fixed by
+  // three points keeps the view of the plane it replaced), the ray's
+  // crossing with the plane, or the ray origin dropped onto the plane for a
+  // ray that runs along it.
   void ProjectEventToCSys(Vec3<double>& out, const BRay<double>& ray, e_PAxis axis) const;
   // The event on the plane in plane coordinates: in the principal view the
-  // plane was taken from, the ray origin's two screen coordinates measured
-  // from the plane origin (no intersection); otherwise the ray's crossing
-  // with the plane.
+  // plane was taken from, while its axes are still that view's, the ray
+  // origin's two screen coordinates measured from the plane origin (no
+  // intersection); otherwise the ray's crossing with the plane.
   void ProjectEventToCSysCS(Vec2<double>& out, const BRay<double>& ray, e_PAxis axis) const;
+  // Whether the plane is the principal view axis's own: axis is the view it
+  // was taken from and its normal (with axes: its I, J and K) still points
+  // along that view's axes within 1e-12.
+  bool FacesView(e_PAxis axis, bool axes) const;
   // The event's point on the plane, in plane coordinates, rounded to the
   // nearest multiple of the snapping options' GridUnit (halves away from
   // zero), and its two grid indices. A GridUnit of 0 or one that is not

@@ -87,14 +87,19 @@ int Activate_q_UCS3pnt(int version, GlobalFunc* global, void* local, void*) {
   DynamicArray<Vec3<double>> points;
   if (edit && edit->pointScan) edit->pointScan(edit->state, &readPoints_UCS3pnt, &points, 0);
   Ucs* stored = lw_scene.Obj() ? lw_scene->PrevUcsDefer() : nullptr;
-  if (points.count == 3 && stored) {
-    // Points on one line give the fallback frame, which is kept as it is.
-    stored->csys.AllocPol(points[0], points[1], points[2]);
+  CSys<double> plane;
+  if (points.count != 3 || !stored) {
+    sys.ObjDefer()->MessageError("3 points must be selected!", nullptr);
+  } else if (!plane.AllocPol(points[0], points[1], points[2])) {
+    // Points on one line (or two of them on one place) span no plane: the
+    // fallback frame would stand for a plane nobody chose, and nothing
+    // could be drawn on it. The mode and the stored plane stay.
+    sys.ObjDefer()->MessageError(kUcs3pntOneLineMsg, nullptr);
+  } else {
+    stored->csys = plane;
     SetMode(kModeFix);
     SaveSnapOptions();
     sys.ObjDefer()->MessageInfo("UCS fixed created from 3 points!", nullptr);
-  } else {
-    sys.ObjDefer()->MessageError("3 points must be selected!", nullptr);
   }
   RebuildSnapPanel();
   if (edit && edit->done) edit->done(edit->state, EDERR_NONE, 0);

@@ -16,12 +16,15 @@
 int Activate_q_UCSoff(int version, GlobalFunc* global, void* local, void* serverData);
 int Activate_q_UCSauto(int version, GlobalFunc* global, void* local, void* serverData);
 // "UCS 3pnt": reads the selected points of the command's mesh edit in scan
-// order (readPoints_UCS3pnt). With exactly three, the stored plane's system
-// becomes CSys::AllocPol of them (origin at the first, I towards the second;
-// points on one line give AllocPol's fallback frame), "Mode" := 2 and the
-// message "UCS fixed created from 3 points!"; otherwise the error "3 points
-// must be selected!" and nothing changes. The edit ends without error.
+// order (readPoints_UCS3pnt). With exactly three that span a plane, the
+// stored plane's system becomes CSys::AllocPol of them (origin at the
+// first, I towards the second), "Mode" := 2 and the message "UCS fixed
+// created from 3 points!". Three on one line (AllocPol's test, so two that
+// coincide too) give the error kUcs3pntOneLineMsg, fewer the error "3
+// points must be selected!"; then nothing changes. The edit ends without
+// error.
 int Activate_q_UCS3pnt(int version, GlobalFunc* global, void* local, void* serverData);
+inline constexpr char kUcs3pntOneLineMsg[] = "3 points on one line make no plane!";
 
 // The point-scan callback of "UCS 3pnt"; data is a DynamicArray<Vec3<double>>.
 // Takes a selected point unless three are held already, it repeats the

@@ -181,12 +181,16 @@ TEST_F(UcsCommandsTest, ThreePointsFixTheStoredPlane) {
   }
 }
 
-TEST_F(UcsCommandsTest, PointsOnOneLineGiveTheGroundFrame) {
+// Three points on one line span no plane: refused with a message, the
+// mode and the stored plane as they were (the fallback frame was kept
+// before, and then nothing could be drawn on it).
+TEST_F(UcsCommandsTest, PointsOnOneLineAreRefused) {
   struct Case {
     const char* name;
     std::vector<Pnt> points;
   } cases[] = {
       {"one line", {{0, 0, 0, true}, {1, 0, 0, true}, {2, 0, 0, true}}},
+      {"nearly one line", {{0, 0, 0, true}, {1, 0, 0, true}, {2, 1e-9, 0, true}}},
       // Only a repeat of the point taken last is skipped: A, B, A is three.
       {"A, B, A", {{1, 2, 3, true}, {4, 5, 6, true}, {1, 2, 3, true}}},
   };
@@ -194,16 +198,20 @@ TEST_F(UcsCommandsTest, PointsOnOneLineGiveTheGroundFrame) {
     SCOPED_TRACE(c.name);
     host.journal.Clear();
     lw_scene = new LwScene;
-    SnapOpt::CurrentM()->SetModeDirt(0);
+    CSys<double> before;
+    before.Alloc2PntIK(Vec3<double>(1, 1, 1), Vec3<double>(2, 1, 1), Vec3<double>(0, 0, 1));
+    lw_scene->PrevUcsDefer()->csys = before;
+    SnapOpt::CurrentM()->SetModeDirt(1);
     Points(c.points);
     EXPECT_EQ(Run(&Activate_q_UCS3pnt), 0);
     const CSys<double>& cs = lw_scene->PrevUcsDefer()->csys;
-    EXPECT_EQ(cs.I, Vec3<double>(1, 0, 0));
-    EXPECT_EQ(cs.J, Vec3<double>(0, 0, 1));
-    EXPECT_EQ(cs.K, Vec3<double>(0, 1, 0));
-    EXPECT_EQ(cs.origin, Vec3<double>(0, 0, 0));
-    EXPECT_EQ(ModeTag().Int(), 2);
-    EXPECT_EQ(Messages(), std::vector<std::string>{"info: UCS fixed created from 3 points!"});
+    EXPECT_EQ(cs.I, before.I);
+    EXPECT_EQ(cs.J, before.J);
+    EXPECT_EQ(cs.K, before.K);
+    EXPECT_EQ(cs.origin, before.origin);
+    EXPECT_EQ(ModeTag().Int(), 1);
+    EXPECT_EQ(Messages(), std::vector<std::string>{"error: 3 points on one line make no plane!"});
+    EXPECT_EQ(host.OpenEdit(), nullptr);
   }
 }
 

@@ -6,6 +6,7 @@
 #include "bridge/LwElements.h"
 #include "cells/Tag.h"
 #include "foundation/math/CSys.h"
+#include "host/LwSysIO.h"
 #include "host/ModuleGlobals.h"
 #include "options/Opt.h"
 #include "options/OptLeg.h"
@@ -169,6 +170,13 @@ int DownUCSface(void* instance, st_LWToolEvent* event) {
   static LwViewport downViewport;
   st_UCSfaceData* d = Live(instance);
   if (!d || !event) return 1;
+  // A click at no position gives no plane; taken, it would leave a plane
+  // of NaN that every later tool draws nothing on.
+  for (const double c : event->cursor)
+    if (!std::isfinite(c)) {
+      sys.ObjDefer()->MessageError(kUcsFaceNoPlaneMsg, nullptr);
+      return 1;
+    }
   SetMode(kModeAuto);
   downViewport.RefreshDown(event);
   lw_scene->event.Down(event, &downViewport);
@@ -215,11 +223,20 @@ int TestUCSface(void* instance) {
 void EndUCSface(void* instance, int) {
   st_UCSfaceData* d = Live(instance);
   if (!d) return;
-  SetMode(kModeFix);
   // The tool framework answers the identity without a tool system; the
   // stored plane of this Y-up world falls back to its ground frame.
   CSys<double> cs;
   if (!d->tool->CalcToolCSys(cs)) cs = Ucs::GroundFrame();
+  // A plane of NaN fixes nothing: the stored plane and the mode stay.
+  if (!cs.origin.IsFinite() || !cs.I.IsFinite() || !cs.J.IsFinite() || !cs.K.IsFinite()) {
+    sys.ObjDefer()->MessageError(kUcsFaceNoPlaneMsg, nullptr);
+    d->snap->FreeSnapObj();
+    d->elements->Reset(true);
+    d->tool->Reset();
+    d->testCode = TOOLTEST_UPDATE;
+    return;
+  }
+  SetMode(kModeFix);
   lw_scene->PrevUcsDefer()->csys = cs;
   d->snap->FreeSnapObj();
   d->elements->Reset(true);

@@ -55,7 +55,8 @@ int HandleUCSface(void* instance, st_LWToolEvent* event, int index, double posit
 int AdjustUCSface(void* instance, st_LWToolEvent* event, int index);
 // Switches "Mode" to Auto (unmarked), then hands the click to the tool; the
 // first click builds the tool's work plane. The event flag of value 8 asks
-// for a clone (test answer 4). Answers 1.
+// for a clone (test answer 4). A click at no finite position is refused
+// with the error kUcsFaceNoPlaneMsg and changes nothing. Answers 1.
 int DownUCSface(void* instance, st_LWToolEvent* event);
 // Codes 0, 1 and 2 reset the tool.
 void EventUCSface(void* instance, int code);
@@ -69,8 +70,10 @@ const char* BuildUCSface(void* instance, st_MeshEditOp* op);
 // Whatever keep says: "Mode" := Fix (unmarked); the stored plane := the
 // tool coordinate system, or the ground frame while the tool has none;
 // the engine's geometry, the mirror and the tool are emptied; the Snap
-// Panel is rebuilt.
+// Panel is rebuilt. A tool system that is not finite fixes nothing: the
+// error kUcsFaceNoPlaneMsg, the mode and the stored plane as they were.
 void EndUCSface(void* instance, int keep);
+inline constexpr char kUcsFaceNoPlaneMsg[] = "No work plane at this click!";
 
 // The panel's values: the angle, and the stored plane's origin (null while
 // the scene holds no stored plane); null for other ids.

@@ -104,6 +104,44 @@ TEST_F(UcsFaceToolTest, AClickOnATiltedQuadBecomesTheStoredPlaneAtTheEnd) {
   EXPECT_NEAR(c.J.Dot(c.K), 0.0, 1e-9);
 }
 
+// A click at no finite position makes no plane: it is refused with a
+// message and the tool starts nothing, so the end stores no plane of NaN
+// (which left every later tool of the run drawing nothing). A tool system
+// that is not finite at the end fixes nothing either: the stored plane and
+// the mode stay.
+TEST_F(UcsFaceToolTest, NoPlaneOfNaNIsEverFixed) {
+  TiltedQuad();
+  StartFace();
+  SetMode(1);
+  const auto errors = [&] {
+    int n = 0;
+    for (const modeler::Message& m : host.journal.messages)
+      n += m.kind == "error" && m.line1 == kUcsFaceNoPlaneMsg;
+    return n;
+  };
+  host.journal.Clear();
+  Down(V3(std::nan(""), 0.5, 0));
+  EXPECT_FALSE(Data()->tool->IsPhased());
+  EXPECT_EQ(errors(), 1);
+  session->End(true);
+  ASSERT_NE(Stored(), nullptr);
+  EXPECT_TRUE(Stored()->csys.origin.IsFinite() && Stored()->csys.K.IsFinite());
+
+  StartFace();
+  SetMode(1);
+  Down(V3(0, 0.5, 0));
+  ASSERT_TRUE(Data()->tool->IsPhased());
+  // The stored plane as the end finds it.
+  lw_scene->PrevUcsDefer()->csys.origin = V3(5, 5, 5);
+  Data()->tool->WorkUcs()->csys.origin = V3(std::nan(""), 0, 0);
+  Data()->tool->DirtyToolCsys();
+  host.journal.Clear();
+  EndUCSface(Data(), 1);
+  EXPECT_EQ(errors(), 1);
+  EXPECT_EQ(Mode(), 1);
+  ExpectNear(Stored()->csys.origin, V3(5, 5, 5));
+}
+
 TEST_F(UcsFaceToolTest, DraggingTheOriginHandleMovesTheToolSystemOnThePlane) {
   TiltedQuad();
   StartFace();

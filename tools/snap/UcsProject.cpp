@@ -29,8 +29,21 @@ bool IsIntIndex(double k) {
 
 }  // namespace
 
+bool Ucs::FacesView(e_PAxis axis, bool axes) const {
+  if (!IsPrincipalAxis(axis) || axis != pAxis) return false;
+  constexpr double kTol = 1e-12;
+  auto along = [](const Vec3<double>& v, int comp, int sign) {
+    const double l = v.Len();
+    return l > 0.0 && std::fabs(v[comp] * sign - l) <= kTol * l;
+  };
+  if (axes)
+    return along(csys.I, xpaxis[axis], xpsign[axis]) && along(csys.J, ypaxis[axis], ypsign[axis]) &&
+           along(csys.K, zpaxis[axis], zpsign[axis]);
+  return along(csys.K, zpaxis[axis], zpsign[axis]) || along(csys.K, zpaxis[axis], -zpsign[axis]);
+}
+
 void Ucs::ProjectEventToCSys(Vec3<double>& out, const BRay<double>& ray, e_PAxis axis) const {
-  if (!IsPrincipalAxis(axis) || axis != pAxis) {
+  if (!FacesView(axis, false)) {
     csys.IntersectEventCSys(out, ray);
     return;
   }
@@ -40,7 +53,7 @@ void Ucs::ProjectEventToCSys(Vec3<double>& out, const BRay<double>& ray, e_PAxis
 }
 
 void Ucs::ProjectEventToCSysCS(Vec2<double>& out, const BRay<double>& ray, e_PAxis axis) const {
-  csys.IntersectEventCSysCsFast(out, ray, axis == pAxis ? axis : PAXIS_FREE);
+  csys.IntersectEventCSysCsFast(out, ray, FacesView(axis, true) ? axis : PAXIS_FREE);
 }
 
 Vec2<int> Ucs::ProjectEventToGridCS(Vec2<double>& out, const BRay<double>& ray, e_PAxis axis) const {

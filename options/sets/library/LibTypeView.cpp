@@ -29,10 +29,8 @@ constinit const FieldTable LibTypeView::kFields{&LibView::kFields, kLibTypeViewF
 
 LibTypeView::LibTypeView() {
   AllocTagsOf(kFields);
-  BTag* pointer = TagAt(LibView::StatTagFind("Pointer"));
   BTag* choice = TagAt(StatTagFind("LOpt"));
-  if (pointer && pointer->IsExTag() && choice && choice->IsTag())
-    static_cast<ExTag*>(pointer)->SetTag(*static_cast<Tag*>(choice));
+  if (choice && choice->IsTag()) SetPointer(*static_cast<Tag*>(choice));
 }
 
 void LibTypeView::Ini(int libType, int subType, int subType2) {

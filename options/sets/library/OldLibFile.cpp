@@ -7,6 +7,7 @@
 namespace {
 
 OldLibFile::Maker g_maker = nullptr;
+const OldLibFile::ElementsMaker* g_elementsMaker = nullptr;
 
 // Whether text holds the part ".." between separators (or its ends).
 bool HasDotDotPart(const char* text) {
@@ -32,6 +33,10 @@ void st_FileIdentifier::RenderAbsPath(Path<char>& out, const char* root) const {
 void OldLibFile::InstallMaker(Maker maker) { g_maker = maker; }
 
 OldLibFile::Maker OldLibFile::InstalledMaker() { return g_maker; }
+
+void OldLibFile::InstallElementsMaker(const ElementsMaker* maker) { g_elementsMaker = maker; }
+
+const OldLibFile::ElementsMaker* OldLibFile::InstalledElementsMaker() { return g_elementsMaker; }
 
 OldLibFile* OldLibFile::FactoryLibFile(Elements& elements, e_LibType type) {
   if (!IsLibType(type) || !g_maker) return nullptr;

@@ -83,6 +83,21 @@ class OldLibFile : public Cell {
   // maker does not know.
   static OldLibFile* FactoryLibFile(Elements& elements, e_LibType type);
 
+  // The element model a file of the library tree is loaded into: the host's,
+  // made, emptied (materials too) and deleted by the maker start-up installs
+  // beside the file maker, since this layer only declares Elements. A file
+  // keeps the maker it was made with, so it can free its model after the
+  // maker has been taken away again.
+  struct ElementsMaker {
+    Elements* (*make)();
+    void (*reset)(Elements& elements);
+    void (*free)(Elements* elements);
+  };
+  // The maker the library tree uses from then on (not owned; it must live as
+  // long as the files made with it); null: none, and the tree loads nothing.
+  static void InstallElementsMaker(const ElementsMaker* maker);
+  static const ElementsMaker* InstalledElementsMaker();
+
   explicit OldLibFile(e_LibType type);
   ~OldLibFile() override;
 
@@ -96,6 +111,8 @@ class OldLibFile : public Cell {
   // it was.
   virtual bool SaveFile(const char* path) = 0;
   virtual bool IsGeometry() const { return false; }
+  // The sub type a library view filters by (a 3D shape's); -1 for none.
+  virtual int SubType() const { return -1; }
   virtual bool IsPresetValid() const = 0;
   virtual const char* Ext() const = 0;
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "options/sets/library/AddLibView.h"
+#include "options/sets/library/Lib.h"
 #include "options/sets/library/LibOpt.h"
 #include "options/sets/library/LibView.h"
 #include "options/sets/tools/OptionCells_testutil.h"
@@ -15,6 +16,7 @@ using optcheck::Field;
 
 const std::vector<Class>& LibraryClasses() {
   static const std::vector<Class> k = {
+      {"Lib", "HCell", {{"PresetPath", nullptr}}},
       {"LibOpt", "HCell",
        {{"LType", "ec_LibType", {-1}, "", false},
         {"Dir", "PathCell", {0}, "", false},
@@ -44,6 +46,30 @@ const std::vector<Class>& LibraryClasses() {
 TEST(LibraryCells, EveryClassMatchesItsDescription) {
   optcheck::StartRegistry();
   for (const Class& k : LibraryClasses()) optcheck::CheckClass(k);
+}
+
+// The tree's nodes, which declare no fields, and the list of choices, a
+// value cell: registered under their bases, made by their factories.
+TEST(LibraryCells, NodesAndTheChoiceListAreRegistered) {
+  optcheck::StartRegistry();
+  struct {
+    const char* name;
+    const char* base;
+  } const cases[] = {{"LibItem", "HCell"}, {"LibDir", "LibItem"}, {"LibFile", "LibItem"},
+                     {"LibOptContCell", "ClassContCell"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const s_CellDesc* desc = FindCellDesc(optcheck::KeyOf(c.name));
+    ASSERT_NE(desc, nullptr);
+    EXPECT_EQ(desc->BaseCellSKeyStat(), optcheck::KeyOf(c.base));
+    std::unique_ptr<Cell> made(CreateByKey(optcheck::KeyOf(c.name)));
+    ASSERT_NE(made, nullptr);
+    EXPECT_STREQ(made->CellName(), c.name);
+  }
+  std::unique_ptr<Cell> list(CreateByKey(LibOptContCell::kCellSKey));
+  EXPECT_EQ(static_cast<LibOptContCell*>(list.get())->Count(), 0);
+  std::unique_ptr<Cell> lib(CreateByKey(Lib::kCellSKey));
+  EXPECT_EQ(static_cast<Lib*>(lib.get())->dirs.count, 0);
 }
 
 const char* const kChoices[] = {"WinOpt", "DoorOpt", "FenOpt", "ColOpt", "ShinOpt", "ElemOpt"};

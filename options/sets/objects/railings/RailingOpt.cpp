@@ -1,6 +1,7 @@
 #include "options/sets/objects/railings/RailingOpt.h"
 
 #include "cells/FieldTable.h"
+#include "cells/Tag.h"
 #include "cells/values/EnumCells.h"
 #include "foundation/text/DynamicString.h"
 #include "options/DistCell.h"
@@ -65,6 +66,14 @@ constexpr FieldDesc kRailingOptFields[] = {
 constinit const FieldTable RailingOpt::kFields{nullptr, kRailingOptFields};
 
 RailingOpt::RailingOpt() { AllocTagsOf(kFields); }
+
+double RailingOpt::DistAt(int index) const {
+  const BTag* t = TagAt(index);
+  const auto* d = t ? dynamic_cast<const DblCell*>(t->Get()) : nullptr;
+  return d ? d->value : 0.0;
+}
+
+int RailingOpt::IntAt(int index) const { return TagIntOf(TagAt(index)); }
 
 bool RailingOpt::PopupIniName(DynamicString<char>& text) const {
   text.AddString("Railing");

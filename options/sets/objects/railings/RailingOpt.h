@@ -13,7 +13,53 @@ class RailingOpt : public HCell {
   ZARVO_CELL_FIELDS()
 
  public:
+  // Field indices, in stored order.
+  enum : int {
+    kSidesPerSeg = 0,
+    kHigh,
+    kLow,
+    kOffset,
+    kRailProfile,
+    kRailSize,
+    kRailExtend,
+    kSubRailProfile,
+    kSubRailSize,
+    kSubRailExtend,
+    kSubRailHighDrift,
+    kSubRailLowDrift,
+    kSubRailCount,
+    kPost,
+    kPostLShape,
+    kPostStep,
+    kPostSize,
+    kPostPlace,
+    kSubPost,
+    kSubPostLShape,
+    kSubPostStep,
+    kSubPostSize,
+    kSubPostPlace,
+    kSubPostHighDrift,
+    kSubPostLowDrift,
+    kSubPostStartEndDrift,
+    kSubPostDivide,
+    kSubPostDistance,
+    kSubPostCount,
+    kFill,
+    kFillThickness,
+    kFillH,
+    kFillV,
+    kFillHighDrift,
+    kFillLowDrift,
+    kFillStartEndDrift,
+  };
+
   RailingOpt();
+
+  // Thin readers over the field table: the length of a distance field, and
+  // the integer of a count, flag or enumeration field (its stored value,
+  // unchecked). A missing field or one of another kind reads 0.
+  double DistAt(int index) const;
+  int IntAt(int index) const;
 
   // The name a new railing preset is offered under: appends "Railing".
   bool PopupIniName(DynamicString<char>& text) const override;

@@ -1,8 +1,12 @@
 #include "options/sets/objects/stairs/StepsOpt.h"
 
+#include "cells/CellRegistry.h"
 #include "cells/FieldTable.h"
+#include "cells/Synapser.h"
+#include "cells/Tag.h"
 #include "cells/TagPath.h"
 #include "cells/values/EnumCells.h"
+#include "cells/values/EnumICell.h"
 #include "options/DistCell.h"
 #include "options/sets/objects/railings/RailingOpt.h"
 
@@ -73,3 +77,56 @@ constexpr LegacyDesc kStepsOptLegacy[] = {
 constinit const FieldTable StepsOpt::kFields{nullptr, kStepsOptFields, kStepsOptLegacy};
 
 StepsOpt::StepsOpt() { AllocTagsOf(kFields); }
+
+int StepsOpt::IntOf(int field) const { return TagIntOf(TagAt(field)); }
+
+double StepsOpt::DblOf(int field) const {
+  const BTag* t = TagAt(field);
+  const auto* d = t ? dynamic_cast<const DblCell*>(t->Get()) : nullptr;
+  return d ? d->value : 0.0;
+}
+
+void StepsOpt::SetDbl(int field, double v) {
+  BTag* t = TagAt(field);
+  if (auto* d = t ? dynamic_cast<DblCell*>(t->GetM()) : nullptr) d->value = v;
+}
+
+void StepsOpt::SetInt(int field, int v) {
+  BTag* t = TagAt(field);
+  Cell* c = t ? t->GetM() : nullptr;
+  if (auto* e = dynamic_cast<EnumICell*>(c))
+    *e->IntM() = v;
+  else if (auto* i = dynamic_cast<IntCell*>(c))
+    i->value = v;
+}
+
+bool StepsOpt::IsRailHigh() const {
+  const int r = IntOf(kRail);
+  return r >= 1 && r <= 3;
+}
+
+bool StepsOpt::IsRailOffset() const { return IsRailHigh(); }
+
+bool StepsOpt::IsRailLow() const {
+  const int r = IntOf(kRail);
+  return r == 2 || r == 3;
+}
+
+bool StepsOpt::IsBeam() const { return IntOf(kBeam) != 0 && IntOf(kType) == kSteps; }
+
+bool StepsOpt::IsPlatform() const {
+  const Cell* tool = toolLink.Obj();
+  return tool && tool->CellSKey() == kNetToolKey && IntOf(kPlatf) != 0;
+}
+
+bool StepsOpt::IsCsTool() const {
+  const Cell* tool = toolLink.Obj();
+  return tool && IsInheritedKey(tool->CellSKey(), kCsToolKey);
+}
+
+DistCell* StepsOpt::StepHeightDirtSynap() {
+  BTag* t = TagAt(kStepHeight);
+  if (!t) return nullptr;
+  t->SynapserM().DirtyPartners();
+  return dynamic_cast<DistCell*>(t->GetM());
+}

@@ -33,3 +33,10 @@ constexpr FieldDesc kCutUtilOptFields[] = {
 constinit const FieldTable CutUtilOpt::kFields{nullptr, kCutUtilOptFields};
 
 CutUtilOpt::CutUtilOpt() { AllocTagsOf(kFields); }
+
+int CutUtilOpt::StatTagFind808(const char* name, int& serial) {
+  int position = 0;
+  const int i = StatTagFind(name, &position);
+  serial = 792 + (i >= 0 ? position : 0);
+  return i;
+}

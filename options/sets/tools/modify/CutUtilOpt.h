@@ -15,5 +15,30 @@ class CutUtilOpt : public HCell {
   ZARVO_CELL_FIELDS()
 
  public:
+  // Field indices, in stored order.
+  enum : int {
+    kCutMode,
+    kSlcType,
+    kCurDiv,
+    kKnifeBlades,
+    kKnifeBladeCount,
+    kKnifeBladeDist,
+    kLineMode,
+    kRectMode,
+    kCircMode,
+    kArcMode,
+    kRectShowDim,
+    kLineShowDist,
+    kLineShowAng,
+    kLineShowWght,
+    kCircShowDim,
+    kArcShowDim,
+    kArcShowAng,
+  };
+
   CutUtilOpt();
+
+  // The index of a field name (-1 when unknown) for the panels' paths;
+  // serial gets 792 plus the field's position (792 for an unknown name).
+  static int StatTagFind808(const char* name, int& serial);
 };

@@ -84,7 +84,11 @@ void NewNode(SSlave<RoofPnt>& node, const Vec3<double>& x, const Vec2<double>& x
 // tests only the closed slopes whose cells its spans pass through, which
 // are all those that could meet them; the tests are the same, so the call
 // handles the same event. Anything that changes the skeleton makes both
-// stale. The arrays are the thread's scratch, kept from call to call.
+// stale. The arrays are the thread's scratch, kept from call to call; so
+// is, for each slope, the closed slope that last rejected it (its
+// witness), which stays worth asking first whatever changed: a witness
+// left by another solve on this thread names some closed slope of this
+// one, as good as any.
 class CallIndex {
  public:
   CallIndex(const Container<RoofSlope>& s, double t) : slopes(s), tol(t), w(Scratch()) {
@@ -102,6 +106,25 @@ class CallIndex {
       w.walk.resize(n, 0);
       w.seen.resize(n, 0);
     }
+    if (w.witness.size() < n) w.witness.resize(n, -1);
+  }
+
+  // The closed slope that last rejected a span of slope `side`, while it is
+  // still a closed slope of the container. A slope that waits for its
+  // event is tried in call after call, mostly against the same structure
+  // in its way, which rejects it again. The event needs every closed slope
+  // to leave it standing, so asking any one of them first gives the same
+  // answer.
+  const RoofSlope* Witness(const RoofSlope* side) const {
+    const int slot = Slot(side);
+    const int k = slot < 0 ? -1 : w.witness[slot];
+    const RoofSlope* c = k >= 0 && k < slopes.count ? slopes.items[k] : nullptr;
+    return c && c->IsClosed() ? c : nullptr;
+  }
+  void Remember(const RoofSlope* side, const RoofSlope* c) {
+    const int slot = Slot(side);
+    const int k = c ? Slot(c) : -1;
+    if (slot >= 0 && k >= 0) w.witness[slot] = k;
   }
 
   // FindLastSlopeFwd, remembered for every slope of the walk.
@@ -140,7 +163,8 @@ class CallIndex {
   template <class F>
   bool Near(const Vec2<double>& a, const Vec2<double>& b, F&& visit) {
     // A scan of the container costs as much as a few visits of the grid's
-    // cells, a grid as much as a few scans.
+    // cells, a grid as much as several scans; with the witnesses a call
+    // seldom needs more than a few scans.
     if (!built && ++tested <= kScansBeforeGrid) {
       for (int i = 0; i < slopes.count; ++i) {
         const RoofSlope* s = slopes.items[i];
@@ -164,7 +188,7 @@ class CallIndex {
   }
 
  private:
-  static constexpr int kScansBeforeGrid = 2;
+  static constexpr int kScansBeforeGrid = 8;
 
   struct Arrays {
     unsigned gen = 0;
@@ -179,6 +203,7 @@ class CallIndex {
     std::vector<int> start;
     std::vector<int> fill;
     std::vector<int> items;
+    std::vector<int> witness;
   };
   static Arrays& Scratch() {
     thread_local Arrays a;
@@ -375,9 +400,23 @@ bool LeftRight(SSlave<RoofPnt>& node, const SSlave<RoofSlope>& sl1, const SSlave
   const auto clearA = [&](const RoofSlope* c) { return clearOf(a, endA, t1, c); };
   const auto clearB = [&](const RoofSlope* c) { return clearOf(b, endB, t2, c); };
   if (index) {
+    for (const RoofSlope* side : {a, b}) {
+      const RoofSlope* c = index->Witness(side);
+      if (c && !(side == a ? clearA(c) : clearB(c))) return false;
+    }
     // A slope that meets a's span lies in the cells a's span passes, and
     // likewise for b.
-    if (!index->Near(a->ray.origin, endA, clearA) || !index->Near(b->ray.origin, endB, clearB)) return false;
+    const RoofSlope* failed = nullptr;
+    const auto noteA = [&](const RoofSlope* c) { return clearA(c) || (failed = c, false); };
+    const auto noteB = [&](const RoofSlope* c) { return clearB(c) || (failed = c, false); };
+    if (!index->Near(a->ray.origin, endA, noteA)) {
+      index->Remember(a, failed);
+      return false;
+    }
+    if (!index->Near(b->ray.origin, endB, noteB)) {
+      index->Remember(b, failed);
+      return false;
+    }
   } else {
     for (int i = 0; i < slopes.count; ++i) {
       const RoofSlope* c = slopes.items[i];

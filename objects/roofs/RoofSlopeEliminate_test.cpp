@@ -9,6 +9,7 @@
 #include <limits>
 #include <numbers>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "geometry/curves/NurbsCurve.h"
@@ -400,6 +401,8 @@ std::vector<Shape> Shapes() {
       {"collinear corner", fp::RectCollinear()},
       {"1e-7 kink", fp::RectKink()},
       {"random star of 40", fp::RandomStar(40, 3)},
+      // Its last region closes on a ridge behind the ridge's start.
+      {"random star of 20 closed behind a ridge", fp::RandomStar(20, 103)},
   };
 }
 
@@ -435,6 +438,31 @@ TEST(RoofSolve, EveryFootprintGetsACompleteRoofThatClosesAndCoversIt) {
       ExpectConsistent(r.skel);
     }
   }
+}
+
+// The solver keeps scratch from solve to solve on a thread; what the thread
+// solved before must not change a roof.
+TEST(RoofSolve, ARoofDoesNotDependOnWhatTheThreadSolvedBefore) {
+  const auto nodes = [](const fp::Plan& plan) {
+    Roofed r(plan);
+    EXPECT_TRUE(r.Solve());
+    std::vector<V3> out;
+    for (int i = 0; i < r.skel.nodes.count; ++i)
+      out.push_back(r.skel.nodes.items[i] ? r.skel.nodes.items[i]->pos : V3(-1, -1, -1));
+    out.push_back(V3(r.skel.calls, r.skel.slopes.count, r.polys.surfs.count));
+    return out;
+  };
+  const fp::Plan plan = fp::RandomStar(300, 5);
+  std::vector<V3> fresh;
+  std::thread([&] { fresh = nodes(plan); }).join();
+  std::vector<V3> after;
+  std::thread([&] {
+    nodes(fp::RandomStar(600, 11));
+    nodes(fp::Comb(40));
+    after = nodes(plan);
+  }).join();
+  ASSERT_EQ(after.size(), fresh.size());
+  for (size_t i = 0; i < fresh.size(); ++i) EXPECT_EQ((after[i] - fresh[i]).Len(), 0) << i;
 }
 
 TEST(RoofSolve, AClockwiseOutlineGetsTheSameRoof) {

@@ -29,10 +29,12 @@
 #include "options/DistCell.h"
 #include "options/sets/tools/uv/MaterialsCell.h"
 #include "tools/RegisterCellsOfTools.h"
+#include "tools/clone/ArrayTool.h"
 #include "tools/framework/CsSwitch.h"
 #include "tools/framework/CsTool.h"
 #include "tools/framework/SceneCmd.h"
 #include "tools/framework/ValType.h"
+#include "tools/modify/AdjustTool.h"
 #include "tools/modify/ArcCutUtil.h"
 #include "tools/modify/ExplodeUtil.h"
 #include "tools/modify/KnifeUtil.h"
@@ -254,6 +256,15 @@ int main(int argc, char** argv) {
   static_cast<DblCell*>(vector.TagAt(VectorTool::kScale)->GetM())->value = 0.25;
   static_cast<DblCell*>(vector.TagAt(VectorTool::kScaleDist)->GetM())->value = 1.0;
   writeKeyed("vector_tool_current", VectorTool::kCellSKey, vector);
+  // The array input with the spacings a drag leaves and its size handles
+  // off, and the click-recording tool (the construction-plane fields only).
+  ArrayTool array;
+  static_cast<DblCell*>(array.TagAt(ArrayTool::kSizeX)->GetM())->value = -2.0;
+  static_cast<DblCell*>(array.TagAt(ArrayTool::kSizeY)->GetM())->value = 3.5;
+  static_cast<BoolCell*>(array.TagAt(ArrayTool::kSizeHnd)->GetM())->value = false;
+  writeKeyed("array_tool_current", ArrayTool::kCellSKey, array);
+  AdjustTool adjust;
+  writeKeyed("adjust_tool_current", AdjustTool::kCellSKey, adjust);
 
   // A chain input with three points read by its class key.
   NetTool net;

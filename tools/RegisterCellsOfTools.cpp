@@ -27,9 +27,11 @@
 #include "tools/framework/ValType.h"
 #include "tools/framework/WebCmd.h"
 #include "tools/framework/WrapBuff.h"
+#include "tools/clone/ArrayTool.h"
 #include "tools/library/ParamPreset.h"
 #include "tools/legacy/HPick.h"
 #include "tools/legacy/ProfileHPick.h"
+#include "tools/modify/AdjustTool.h"
 #include "tools/modify/ArcCutUtil.h"
 #include "tools/modify/CutUtil.h"
 #include "tools/modify/DragTool.h"
@@ -119,6 +121,8 @@ void RegisterCellsOfTools() {
       ZARVO_CELL_DESC(RotateUtil),
       ZARVO_CELL_DESC(ScaleUtil),
       ZARVO_CELL_DESC(MirrorUtil),
+      ZARVO_CELL_DESC(AdjustTool),
+      ZARVO_CELL_DESC(ArrayTool),
       ZARVO_CELL_DESC(ExplodeUtil),
       ZARVO_CELL_DESC(CutUtil),
       ZARVO_CELL_DESC(LineCutUtil),

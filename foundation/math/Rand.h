@@ -3,6 +3,13 @@
 // (Knuth's MMIX multiplier and increment) that callers seed by storing into
 // m_lcr_value. Not guarded: used on the host's thread only, so one seed
 // reproduces one sequence.
+//
+// RandInt: the integer draws of the placement tools (clone sprays, random
+// turns and scales). Its own state, so that re-seeding Rand (the jitter does
+// at every build) leaves the placements' sequence alone; the same MMIX step,
+// answering the state's top 31 bits, so that the range is 0 .. 2147483647 and
+// the sequence of a seed is the same on every platform (the C library's
+// rand() stops at 32767 on some).
 
 #include <cstdint>
 
@@ -29,3 +36,20 @@ template <>
 double Rand::ValT<double>();
 template <>
 float Rand::ValT<float>();
+
+class RandInt {
+ public:
+  static constexpr std::int32_t kMax = 2147483647;
+  // The state the library loads with: every run starts the same sequence.
+  static constexpr std::uint64_t kLoadState = 1;
+
+  static inline std::uint64_t state = kLoadState;
+
+  // The next value, 0 .. kMax.
+  static std::int32_t Next() {
+    state = state * 0x5851F42D4C957F2DULL + 0x14057B7EF767814FULL;
+    return static_cast<std::int32_t>(state >> 33);
+  }
+  // Restarts the sequence (tests pin a seed's values with it).
+  static void Seed(std::uint64_t s) { state = s; }
+};

@@ -48,4 +48,54 @@ TEST_F(RandTest, EndsOfTheRange) {
   EXPECT_EQ(Rand::ValT<double>(), 0.0);
 }
 
+// The placement draws: their first values for a seed are pinned, so a
+// platform whose sequence differs (a 15-bit C library rand, say) fails here.
+class RandIntTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    savedInt = RandInt::state;
+    savedLcr = Rand::m_lcr_value;
+  }
+  void TearDown() override {
+    RandInt::state = savedInt;
+    Rand::m_lcr_value = savedLcr;
+  }
+  std::uint64_t savedInt = 0, savedLcr = 0;
+};
+
+TEST_F(RandIntTest, SeedsGiveThePinnedSequence) {
+  struct Case {
+    std::uint64_t seed;
+    std::int32_t first[3];
+  } cases[] = {
+      {RandInt::kLoadState, {908834774, 1093944153, 1392341196}},
+      {12345, {235318264, 569910583, 1901863042}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.seed);
+    RandInt::Seed(c.seed);
+    for (std::int32_t v : c.first) EXPECT_EQ(RandInt::Next(), v);
+  }
+}
+
+TEST_F(RandIntTest, RangeAndOwnState) {
+  RandInt::Seed(7);
+  bool high = false;
+  for (int i = 0; i < 100000; ++i) {
+    const std::int32_t v = RandInt::Next();
+    ASSERT_GE(v, 0);
+    ASSERT_LE(v, RandInt::kMax);
+    high = high || v > 32767 * 65536;
+  }
+  // The range reaches the top bits, not just 15 of them.
+  EXPECT_TRUE(high);
+  // Re-seeding the jitter's generator leaves the placements' sequence alone.
+  RandInt::Seed(99);
+  const std::int32_t a = RandInt::Next();
+  RandInt::Seed(99);
+  Rand::m_lcr_value = 5;
+  Rand::ValT<double>();
+  EXPECT_EQ(RandInt::Next(), a);
+}
+
 }  // namespace

@@ -25,6 +25,16 @@ st_GCoreVertex* FakeElements::WritePnt(const Vec3<double>& pos) {
   return reinterpret_cast<st_GCoreVertex*>(static_cast<std::uintptr_t>(writtenPnts.size()));
 }
 
+st_GCoreVertex* FakeElements::WritePnt(Points<double>& pts, int pnt) {
+  if (pnt < 0 || pnt >= pts.pnt.count) return nullptr;
+  Pnt<double>& p = pts.pnt.items[pnt];
+  if (p.state == PntStateWritten) return reinterpret_cast<st_GCoreVertex*>(static_cast<std::uintptr_t>(p.link + 1));
+  st_GCoreVertex* h = WritePnt(p.pos);
+  p.state = PntStateWritten;
+  p.link = Number(h);
+  return h;
+}
+
 st_GCorePolygon* FakeElements::WriteElem(int elem, const DynamicArray<st_GCoreVertex*>& corners) {
   ElemWrite w{elem, {}};
   for (st_GCoreVertex* c : corners) w.corners.push_back(Number(c));

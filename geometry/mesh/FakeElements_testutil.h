@@ -52,6 +52,7 @@ class FakeElements : public Elements {
   int readUvCalls = 0;
   int resetOutCalls = 0;
   std::vector<int> removed;
+  int removeAllCalls = 0;
   // Every curve, polygon and surface write and every removal, in call
   // order: a write keeps per item its positions (a curve: its segments'
   // control points, each shared end once; a polygon: its corners; a
@@ -89,12 +90,15 @@ class FakeElements : public Elements {
   void Remove(DynamicArray<int>& elems) override {
     for (int e : elems) Remove(e);
   }
-  void RemoveAll() override {}
+  void RemoveAll() override { ++removeAllCalls; }
   const BBox<double>* OutBox() const override { return nullptr; }
   int SketchColor(int elem) const override { return At(sketch, elem, -1); }
   int MatI(int elem) const override { return At(mat, elem, -1); }
   void MovePnt(int pnt, Vec3<double>& pos) override { moved.emplace_back(pnt, pos); }
   st_GCoreVertex* WritePnt(const Vec3<double>& pos) override;
+  // As the host does: a new point (state 3) is written once and becomes
+  // state 4 with its point number in link; a written one gives that handle.
+  st_GCoreVertex* WritePnt(Points<double>& pts, int pnt) override;
   st_GCorePolygon* WriteElem(int elem, const DynamicArray<st_GCoreVertex*>& corners) override;
   Surf<double>* AcquireSurf(Points<double>& pts, int elem, DynamicArray<int>& table) override {
     return makeSurf ? makeSurf(pts, elem, table) : nullptr;

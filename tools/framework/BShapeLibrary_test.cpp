@@ -14,6 +14,7 @@
 
 #include "cells/Tag.h"
 #include "geometry/mesh/Curs.h"
+#include "options/GlobalOpt.h"
 #include "options/Opt.h"
 #include "tools/framework/ShapeLibrary_testutil.h"
 #include "tools/library/LibraryStore_testutil.h"

@@ -21,6 +21,7 @@
 #include "tools/sketch/RectangleServer.h"
 #include "tools/nurbs/ExplodeTool.h"
 #include "tools/nurbs/JoinTool.h"
+#include "objects/railings/RoadTool.h"
 
 namespace {
 
@@ -96,7 +97,9 @@ constexpr std::array<st_ServerTagInfo, 5> Tags(const char* user, const char* gro
   X(JoinCmd, SERVER_CLASS_COMMAND, "Join Cmd", "Join Cmd", "ZARVO2018_Connect", "pol",             \
     Activate_JoinCmd)                                                                              \
   X(CapHoleTool, SERVER_CLASS_TOOL, "CapHoleTool", "Cap Hole Tool 2", "ZARVO2018_FixAnalyze",      \
-    nullptr, Activate_q_CapHoleTool)
+    nullptr, Activate_q_CapHoleTool)                                                               \
+  X(RoadTR, SERVER_CLASS_TOOL, "Road TR", "Road TR", "ZARVO2018_Infrastructure", nullptr,          \
+    RoadTRActivate)
 
 #define ZARVO_TAG_LIST(id, cls, shortName, user, group, enable, activate) \
   constexpr auto id##_tags = Tags(user, group, enable);

@@ -62,16 +62,18 @@ struct RoadInput {
     sel.sel.items.Add(IntrEtpI{0, -1, Interval(0, m)}, 1);
     for (int k = 0; k < m; ++k) sel.sel.params.Add(kHalfWidth, m);
     const int pts = 16 * spans;
+    int hint = 0;
     for (int i = 0; i <= pts; ++i) {
       V3 p;
-      seg->CalcPnt(p, seg->StartT() + (seg->EndT() - seg->StartT()) * i / pts);
+      seg->CalcPnt(p, seg->StartT() + (seg->EndT() - seg->StartT()) * i / pts, hint);
       line.push_back(p);
     }
-    // The length of a polyline 64 times finer than the peer's.
+    // The length of a polyline 16 times finer than the peer's.
     V3 prev = line.front();
-    for (int i = 1; i <= 64 * pts; ++i) {
+    hint = 0;
+    for (int i = 1; i <= 16 * pts; ++i) {
       V3 p;
-      seg->CalcPnt(p, seg->StartT() + (seg->EndT() - seg->StartT()) * i / (64.0 * pts));
+      seg->CalcPnt(p, seg->StartT() + (seg->EndT() - seg->StartT()) * i / (16.0 * pts), hint);
       length += std::hypot(p.x - prev.x, p.z - prev.z);
       prev = p;
     }
@@ -98,12 +100,18 @@ double OutlineArea(const Nurbs<double>& road) {
     double part = 0;
     for (int s = 0; s < c->segs.count; ++s) {
       const BaseSegment<double>& seg = *c->segs.items[s];
+      const auto* nseg = dynamic_cast<const NurbsSegment<double>*>(&seg);
       const int k = 16 * std::max(1, seg.TpCount());
       V3 p0;
       seg.CalcPnt(p0, seg.StartT());
+      int hint = 0;
       for (int i = 1; i <= k; ++i) {
         V3 p;
-        seg.CalcPnt(p, seg.StartT() + (seg.EndT() - seg.StartT()) * i / k);
+        const double t = seg.StartT() + (seg.EndT() - seg.StartT()) * i / k;
+        if (nseg)
+          nseg->CalcPnt(p, t, hint);
+        else
+          seg.CalcPnt(p, t);
         part += p0.x * p.z - p.x * p0.z;
         p0 = p;
       }
@@ -155,7 +163,9 @@ void BM_RoadEdgesBesideClipper(benchmark::State& state) {
   }
   auto ours = [&] { benchmark::DoNotOptimize(Road(in, opt)->elements.count); };
 #ifdef ZARVO_HAVE_CLIPPER
-  const double unit = 1e-6;
+  // Integer units of 1e-4: the longest curve stays below Clipper's 2^30,
+  // where it leaves its fast integer arithmetic.
+  const double unit = 1e-4;
   ClipperLib::Path path;
   path.reserve(in.line.size());
   for (const V3& p : in.line)

@@ -53,8 +53,8 @@ TEST(PluginModule, TheRealPluginLoadsWithItsTable) {
   // types, the point, rectangle, line, polygon, arc and circle sketch tools,
   // the DXF import and export commands, the Explode and Join tools with
   // their commands, and the Cap Hole tool.
-  EXPECT_EQ(m.Servers().size(), 26u);
-  EXPECT_NE(ServerTableText(m).find("26 servers"), std::string::npos);
+  EXPECT_EQ(m.Servers().size(), 28u);
+  EXPECT_NE(ServerTableText(m).find("28 servers"), std::string::npos);
 }
 
 TEST(PluginModule, RestartStartsTheLoadedFileAgain) {

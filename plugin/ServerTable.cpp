@@ -22,6 +22,8 @@
 #include "tools/nurbs/ExplodeTool.h"
 #include "tools/nurbs/JoinTool.h"
 #include "objects/railings/RoadTool.h"
+#include "objects/railings/RoadLinesTool.h"
+#include "objects/railings/CrossWalkTool.h"
 
 namespace {
 
@@ -99,7 +101,11 @@ constexpr std::array<st_ServerTagInfo, 5> Tags(const char* user, const char* gro
   X(CapHoleTool, SERVER_CLASS_TOOL, "CapHoleTool", "Cap Hole Tool 2", "ZARVO2018_FixAnalyze",      \
     nullptr, Activate_q_CapHoleTool)                                                               \
   X(RoadTR, SERVER_CLASS_TOOL, "Road TR", "Road TR", "ZARVO2018_Infrastructure", nullptr,          \
-    RoadTRActivate)
+    RoadTRActivate)                                                                                \
+  X(RoadLines, SERVER_CLASS_TOOL, "RoadLines", "Road Lines", "ZARVO2018_Infrastructure", "pol",    \
+    Activate_q_RoadLines)                                                                          \
+  X(CrossWalk, SERVER_CLASS_TOOL, "CrossWalk", "CrossWalk", "ZARVO2018_Infrastructure", nullptr,   \
+    Activate_q_CrossWalk)
 
 #define ZARVO_TAG_LIST(id, cls, shortName, user, group, enable, activate) \
   constexpr auto id##_tags = Tags(user, group, enable);

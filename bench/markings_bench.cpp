@@ -73,8 +73,10 @@ void BM_RoadLinesDashesBesideClipper(benchmark::State& state) {
   }
   auto ours = [&] { benchmark::DoNotOptimize(build()); };
 #ifdef ZARVO_HAVE_CLIPPER
-  // Units of 1e-7: the longest curve stays below Clipper's 2^30.
-  const double unit = 1e-7 * (L > 100 ? L / 100 : 1);
+  // Units of 1/40000: every dash end and the half width lie on the grid,
+  // and the longest curve stays below 2^30, where Clipper leaves its fast
+  // integer arithmetic.
+  const double unit = 2.5e-5;
   ClipperLib::Paths segments;
   for (int k = 0; k < dashes; ++k) {
     const double s = kSpace + k * (kLength + kSpace);
@@ -95,7 +97,8 @@ void BM_RoadLinesDashesBesideClipper(benchmark::State& state) {
     state.counters["clipper_area_err"] = RelDiff(std::fabs(area - want), want);
     if (static_cast<int>(res.size()) != out.outlines || !(std::fabs(area - out.area) <= 1e-6 * want)) {
       FailCheck(state, "Clipper made " + Num(static_cast<double>(res.size())) + " outlines enclosing " + Num(area) +
-                           ", ours " + Num(out.outlines) + " enclosing " + Num(out.area));
+                           ", ours " + Num(out.outlines) + " enclosing " + Num(out.area) + " (relative difference " +
+                           Num(RelDiff(std::fabs(area - out.area), want)) + ")");
       return;
     }
   }

@@ -41,8 +41,19 @@ struct Outline {
   }
 };
 
+// The fake model, recording each written curve's sketch colour as well.
+class ColourElements : public FakeElements {
+ public:
+  void WriteCurs(Container<Cur>& curs, Points<double>& pts, DynamicArray<int>* subset) override {
+    for (int i = 0; i < curs.count; ++i)
+      if (curs.items[i]) colours.push_back(curs.items[i]->sketchColor);
+    FakeElements::WriteCurs(curs, pts, subset);
+  }
+  std::vector<int> colours;
+};
+
 struct Marking {
-  FakeElements e;
+  ColourElements e;
   GObj obj{e};
   int written = 0;
   std::vector<Outline> outlines;  // sorted by x0, then y0
@@ -261,9 +272,20 @@ TEST(RoadLines, RoadLinesZeroPeriod) {
 TEST(RoadLines, PiecesKeepTheirCurveColour) {
   Marking r;
   r.Line(V3(0, 0, 0), V3(5, 0, 0), 9);
-  r.Build(Settings{});
-  ASSERT_EQ(r.outlines.size(), 2u);
-  EXPECT_EQ(r.written, 2);
+  r.Line(V3(0, 3, 0), V3(5, 3, 0), 2);
+  Settings s;
+  s.mode = 1;
+  s.line2 = 2;
+  r.Build(s);
+  ASSERT_EQ(r.written, static_cast<int>(r.e.colours.size()));
+  int red = 0, green = 0;
+  for (int c : r.e.colours) {
+    red += c == 9;
+    green += c == 2;
+  }
+  EXPECT_GT(red, 0);
+  EXPECT_EQ(red, green);
+  EXPECT_EQ(red + green, r.written);
 }
 
 }  // namespace

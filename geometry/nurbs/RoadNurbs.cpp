@@ -1,6 +1,7 @@
 #include "geometry/nurbs/RoadNurbs.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "cells/Tag.h"
 #include "cells/values/EnumCells.h"
@@ -157,6 +158,35 @@ OffsetCurNurbs<T>* RoadNurbs<T>::RunOffset(const EtpParamSel<T>& s) const {
 }
 
 template <class T>
+void RoadNurbs<T>::DropUnusablePieces() {
+  const Nurbs<T>* in = this->In();
+  const EtpParamSel<T>& s = sel.sel;
+  EtpParamSel<T> usable;
+  const int pieces = std::min(s.edges.count, s.items.count);
+  for (int j = 0; j < pieces; ++j) {
+    const SurfEdgTopo& e = s.edges.items[j];
+    const Element<T>* el = in && e.elem >= 0 && e.elem < in->elements.count ? in->elements.items[e.elem] : nullptr;
+    if (!el) continue;
+    // An element of no extent (every control point on one spot) has no
+    // direction to offset across.
+    if (el->box.isSet) {
+      const Vec3<T> d = el->box.max - el->box.min;
+      if (!(std::fabs(d.x) + std::fabs(d.y) + std::fabs(d.z) > T(this->tol))) continue;
+    }
+    const Interval run = s.items.items[j].intr;
+    if (run.count <= 0 || run.start < 0 || run.start > s.params.count - run.count) continue;
+    bool finite = true, wide = false;
+    for (int i = run.start; i < run.start + run.count; ++i) {
+      const T v = s.params.items[i];
+      if (!std::isfinite(v) || v < T(0)) finite = false;
+      if (v > T(this->tol)) wide = true;
+    }
+    if (finite && wide) usable.AddEtp(s, j);
+  }
+  sel.sel.Copy(usable);
+}
+
+template <class T>
 void RoadNurbs<T>::AllocRoad() {
   const RoadOpt* o = Opt();
   const Nurbs<T>* in = this->In();
@@ -166,6 +196,7 @@ void RoadNurbs<T>::AllocRoad() {
   // value outside names no plane to build in.
   if (axis < 0 || axis > 5) return;
   const int geom = o->IntAt(RoadOpt::kGeomType);
+  DropUnusablePieces();
 
   offsetOpt = new OCurOpt;
   SetOptInt(*offsetOpt.Obj(), OCurOpt::kAxis, axis);
@@ -174,8 +205,11 @@ void RoadNurbs<T>::AllocRoad() {
   if (geom == 1 || geom == 2) {
     roadEdges = RunOffset(sel.sel);
     OffsetCurNurbs<T>& edges = *roadEdges.Obj();
+    // The picked curves go only when edges replace them.
     this->editElemI.Reset();
-    for (int i = 0; i < edges.editElemI.count; ++i) this->editElemI.Add(edges.editElemI.items[i], edges.editElemI.count);
+    if (edges.elements.count > 0)
+      for (int i = 0; i < edges.editElemI.count; ++i)
+        this->editElemI.Add(edges.editElemI.items[i], edges.editElemI.count);
     if (geom == 1) {
       JoinEdges(edges);
     } else if (edges.elements.count > 0) {

@@ -9,7 +9,8 @@
 // Result order: edges or surface, centre lines, lane lines by sketch colour
 // 0 to 12, side-lane lines by colour 0 to 12. Lane and side-lane lines are
 // open pairs, one offset run per pair and colour. A picked element without
-// a sketch colour takes the lanes of colour 0.
+// a sketch colour takes the lanes of colour 0. Pieces without a usable
+// width, or of an element of no extent, are left out and stay as they are.
 
 #include <array>
 
@@ -87,6 +88,11 @@ class RoadNurbs : public EditNurbs<T> {
                    std::array<EtpParamSel<T>, kColors>& sides) const;
 
  private:
+  // Drops from the selection the pieces that cannot make a road: a half
+  // width that is NaN, infinite or negative, or nowhere above the
+  // tolerance; a piece of an element the input lacks or of no extent.
+  // Dropped pieces are neither built nor replaced.
+  void DropUnusablePieces();
   // Appends every element of op with the points it uses; with color >= 0
   // each appended element takes that sketch colour.
   void Append(const Nurbs<T>& op, int color);

@@ -367,6 +367,65 @@ TEST(RoadNurbs, StoredAxisOutsideTheViewsBuildsNothing) {
     EXPECT_EQ(road->elements.count, 0);
     EXPECT_EQ(road->editElemI.count, 0);
   }
+  // A usable piece beside an unusable one is still built, and only its
+  // curve replaced.
+  Input in;
+  in.AddStraight(0, -1);
+  in.AddStraight(20, -1);
+  in.Pick(0, std::nan(""));
+  in.Pick(1, 3);
+  RoadOpt opt;
+  auto road = RunRoad(in, opt);
+  EXPECT_EQ(road->elements.count, 1);
+  EXPECT_EQ(std::vector<int>(road->editElemI.begin(), road->editElemI.end()), std::vector<int>{1});
+}
+
+}  // namespace
+
+namespace {
+
+// Widths that are not a distance, and a curve of no length, build nothing
+// and replace nothing.
+TEST(RoadNurbs, DegenerateInputBuildsNothing) {
+  struct Case {
+    const char* what;
+    double halfWidth;
+    bool zeroLength;
+  };
+  const Case cases[] = {{"NaN width", std::nan(""), false},
+                        {"negative width", -3, false},
+                        {"zero width", 0, false},
+                        {"infinite width", INFINITY, false},
+                        {"zero-length curve", 3, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Input in;
+    if (c.zeroLength) {
+      DynamicArray<int> idx;
+      idx.Add(in.n.points.AddNewPoint(V3(2, 0, 0), 4), 2);
+      idx.Add(in.n.points.AddNewPoint(V3(2, 0, 0), 4), 2);
+      in.Add(new NurbsCurve<double>(in.n.points, idx, false), -1);
+    } else {
+      in.AddStraight(0, -1);
+    }
+    in.Pick(0, c.halfWidth);
+    RoadOpt opt;
+    SetInt(opt, RoadOpt::kLanesBool, 1);
+    auto road = RunRoad(in, opt);
+    EXPECT_EQ(road->elements.count, 0);
+    EXPECT_EQ(road->editElemI.count, 0);
+  }
+  // A usable piece beside an unusable one is still built, and only its
+  // curve replaced.
+  Input in;
+  in.AddStraight(0, -1);
+  in.AddStraight(20, -1);
+  in.Pick(0, std::nan(""));
+  in.Pick(1, 3);
+  RoadOpt opt;
+  auto road = RunRoad(in, opt);
+  EXPECT_EQ(road->elements.count, 1);
+  EXPECT_EQ(std::vector<int>(road->editElemI.begin(), road->editElemI.end()), std::vector<int>{1});
 }
 
 }  // namespace

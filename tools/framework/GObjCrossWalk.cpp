@@ -104,8 +104,11 @@ int GObj::buildCrossWalk(int geomType, const Vec3<double>& p0, const Vec3<double
                          Vec3<double>& n1, int mode, int fit, int align, double w, double cw, double cs, double zo,
                          double sl, double sw, double ss, CSys<double>& plane, int colour, double tol) {
   if (mode < kSolid || mode > kLadder) return 0;
-  const V3 k = plane.K;
+  // A crossing needs a width and a walk of some length between two real
+  // points.
   const double L = (p1 - p0).Len();
+  if (!(w > tol) || !std::isfinite(w) || !(L > tol) || !std::isfinite(L)) return 0;
+  const V3 k = plane.K;
   const V3 u = L > 0 ? (p1 - p0) * (1 / L) : V3();
   const bool turn = mode != kZebra && align != 0;
   n0 = EndDirection(n0, turn, k, u);

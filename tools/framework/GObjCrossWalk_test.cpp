@@ -233,6 +233,33 @@ TEST(CrossWalk, PolygonsOfTheCrossWalkMaterialFacingK) {
   }
 }
 
+// No width, a negative or NaN one, a walk of no length or a point that is
+// not finite build nothing.
+TEST(CrossWalk, DegenerateCrossingsBuildNothing) {
+  struct Case {
+    const char* what;
+    double w;
+    V3 p1;
+  };
+  const Case cases[] = {{"zero width", 0, V3(0, 10, 0)},
+                        {"negative width", -4, V3(0, 10, 0)},
+                        {"NaN width", std::nan(""), V3(0, 10, 0)},
+                        {"coincident points", 4, V3(0, 0, 0)},
+                        {"NaN end", 4, V3(0, std::nan(""), 0)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int mode = 0; mode <= 5; ++mode) {
+      Walk s;
+      s.mode = mode;
+      s.w = c.w;
+      s.p1 = c.p1;
+      const Built b(s);
+      EXPECT_EQ(b.count, 0);
+      EXPECT_TRUE(b.e.calls.empty());
+    }
+  }
+}
+
 // Bars need a positive period, dashes too; a huge zebra offset makes no
 // more than the bound; each returns.
 TEST(CrossWalk, CrossWalkZeroPeriod) {

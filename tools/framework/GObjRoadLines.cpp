@@ -97,6 +97,8 @@ int GObj::buildRoadLines(Curs& curves, int mode, double /*maxOffsetErr*/, double
     Cur* c = curves.curs.items[i];
     if (!c || c->segs.count == 0) continue;
     const ArcCurve a(*c);
+    // A curve of no length has no direction to paint across.
+    if (!(a.length > tol) || !std::isfinite(a.length)) continue;
     const int colour = c->sketchColor;
     const int styles[2] = {line1, line2};
     for (int k = 0; k < (twoLines ? 2 : 1); ++k) {

@@ -269,6 +269,26 @@ TEST(RoadLines, RoadLinesZeroPeriod) {
   }
 }
 
+// A curve of no length (its two points on one spot) paints nothing in any
+// style.
+TEST(RoadLines, ZeroLengthCurvePaintsNothing) {
+  for (const int style : {0, 1, 2, 3}) {
+    SCOPED_TRACE(style);
+    Marking r;
+    VectorArray<V3, double> p;
+    p.Add(V3(2, 1, 0), 2);
+    p.Add(V3(2, 1, 0), 2);
+    r.obj.curs.AddPolyLine(p, false, 3, 1);
+    ASSERT_EQ(r.obj.curs.curs.count, 1);
+    ASSERT_GT(r.obj.curs.curs.items[0]->segs.count, 0);
+    Settings s;
+    s.line1 = style;
+    r.Build(s);
+    EXPECT_EQ(r.written, 0);
+    EXPECT_TRUE(r.e.calls.empty());
+  }
+}
+
 TEST(RoadLines, PiecesKeepTheirCurveColour) {
   Marking r;
   r.Line(V3(0, 0, 0), V3(5, 0, 0), 9);

@@ -103,6 +103,22 @@ TEST_F(RoadToolTest, HandleWidthIsTheFullRoadWidth) {
   EXPECT_EQ(c[0].front(), c[0].back());
 }
 
+// A width that makes no road (none, or typed negative) leaves the curve as
+// the scene has it.
+TEST_F(RoadToolTest, WidthThatMakesNoRoadKeepsTheCurve) {
+  for (const double w : {0.0, -6.0}) {
+    SCOPED_TRACE(w);
+    Layer(LayerOf({nullptr}));
+    Ready();
+    Pick(2, 0);
+    EXPECT_EQ(SetD(kRoadCtlWidth, w), XPSET_REDRAW);
+    Build();
+    ASSERT_EQ(CurvePoints().size(), 1u);
+    EXPECT_EQ(CurvePoints()[0], (Corners{{0, 0, 0}, {10, 0, 0}}));
+    record.end(record.instance, 0);
+  }
+}
+
 TEST_F(RoadToolTest, PanelWrapsChoicesAndHidesWhatDoesNotApply) {
   Layer(LayerOf({nullptr}));
   Ready();

@@ -4,7 +4,7 @@
 // with open butt ends. Before timing, both outlines must enclose width x
 // length within 1e-3 relative. Counters split our time between the edge
 // offset and the chaining of its curves into the outline (writing to a
-// host is not part of the operation).
+// host is not part of the operation). The 10^4 row runs with --big.
 
 #include <benchmark/benchmark.h>
 
@@ -196,6 +196,12 @@ void BM_RoadEdgesBesideClipper(benchmark::State& state) {
   RunOurs(state, "Clipper (libpolyclipping-dev)", ours);
 #endif
 }
-BENCHMARK(BM_RoadEdgesBesideClipper)->Arg(1000)->Arg(10000)->ArgName("spans")->Unit(benchmark::kMillisecond);
+// 10^4 spans only with --big: Clipper's union of the offset pieces takes
+// many minutes a call there, and our offset's fit about half a minute.
+void RoadSizes(benchmark::internal::Benchmark* b) {
+  for (int spans : {1000, 10000})
+    if (spans <= 1000 || BenchBig()) b->Arg(spans);
+}
+BENCHMARK(BM_RoadEdgesBesideClipper)->Apply(RoadSizes)->ArgName("spans")->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "geometry/nurbs/EtpNurbs.h"
 #include "geometry/nurbs/ExplodeNurbs.h"
 #include "geometry/nurbs/FlatPatchNurbs.h"
+#include "geometry/nurbs/RoadNurbs.h"
 #include "geometry/nurbs/FreezeNurbs.h"
 #include "geometry/nurbs/IntersectNurbs.h"
 #include "geometry/nurbs/JoinNurbs.h"
@@ -53,6 +54,8 @@ void RegisterCellsOfGeometry() {
       ZARVO_CELL_DESC(OffsetCurNurbs<float>),
       ZARVO_CELL_DESC(OffsetEdgNurbs<double>),
       ZARVO_CELL_DESC(OffsetEdgNurbs<float>),
+      ZARVO_CELL_DESC(RoadNurbs<double>),
+      ZARVO_CELL_DESC(RoadNurbs<float>),
       ZARVO_CELL_DESC(RoundCornNurbs<double>),
       ZARVO_CELL_DESC(RoundCornNurbs<float>),
       ZARVO_CELL_DESC(RoundEdgNurbs<double>),

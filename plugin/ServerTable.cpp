@@ -25,6 +25,9 @@
 #include "tools/nurbs/NurbsFiles.h"
 #include "tools/nurbs/ValutTool.h"
 #include "objects/primitives/BoxTool.h"
+#include "objects/railings/RoadTool.h"
+#include "objects/railings/RoadLinesTool.h"
+#include "objects/railings/CrossWalkTool.h"
 
 namespace {
 
@@ -107,7 +110,13 @@ constexpr std::array<st_ServerTagInfo, 5> Tags(const char* user, const char* gro
   X(LoadNurbsToLyr, SERVER_CLASS_COMMAND, "Load Nurbs To Lyr", "Load Nurbs To Layer", "ZARVO2018_IO", \
     nullptr, Activate_LoadNurbsToLyr)                                                              \
   X(Valut, SERVER_CLASS_TOOL, "Valut", "Valut", "ZARVO2018_Analyze", nullptr, ValutActivate)       \
-  X(Drag, SERVER_CLASS_TOOL, "Drag", "Drag & Weight", "ZARVO2018_Modify", nullptr, Activate_Drag)
+  X(Drag, SERVER_CLASS_TOOL, "Drag", "Drag & Weight", "ZARVO2018_Modify", nullptr, Activate_Drag)  \
+  X(RoadTR, SERVER_CLASS_TOOL, "Road TR", "Road TR", "ZARVO2018_Infrastructure", nullptr,          \
+    RoadTRActivate)                                                                                \
+  X(RoadLines, SERVER_CLASS_TOOL, "RoadLines", "Road Lines", "ZARVO2018_Infrastructure", "pol",    \
+    Activate_q_RoadLines)                                                                          \
+  X(CrossWalk, SERVER_CLASS_TOOL, "CrossWalk", "CrossWalk", "ZARVO2018_Infrastructure", nullptr,   \
+    Activate_q_CrossWalk)
 
 #define ZARVO_TAG_LIST(id, cls, shortName, user, group, enable, activate) \
   constexpr auto id##_tags = Tags(user, group, enable);

@@ -369,6 +369,36 @@ class GObj : public Choice {
   // but emptying moved without elements.
   void Magnet(VectorArray<Vec3<double>, double>& moved, double threshold, const CSys<double>& plane);
 
+  // ------------------------------------------- road markings (GObjRoadLines.cpp)
+  // Lane markings along every curve of curves, written as closed outlines
+  // of width w through the element model. mode 0 paints line 1 (style 0
+  // solid, 1 dash, 2 dot, 3 dash-dot) on the curve; mode 1 line 1 at
+  // |(linesSpace + w) / 2| to side 1 of the axis frame and line 2 to side
+  // 0, nothing when that distance is not above tol. A dash is len long
+  // with dashSpace before it, a dot w long with dotSpace, a dash-dot a dot
+  // and a dash each after dashDotSpace; no piece runs past the curve's end.
+  // A style whose period is not positive, a width not above tol, or more
+  // than kMaxRoadLinePieces pieces on one curve gives nothing for that
+  // line. maxOffsetErr is not used. The number of outlines written.
+  static constexpr int kMaxRoadLinePieces = 1000000;
+  int buildRoadLines(Curs& curves, int mode, double maxOffsetErr, double linesSpace, int line1, int line2, double w,
+                     double len, double dashSpace, double dotSpace, double dashDotSpace, e_PAxis axis, double tol);
+
+  // ------------------------------------------ crosswalks (GObjCrossWalk.cpp)
+  // The crossing from p0 to p1 (the walking direction), w wide across it,
+  // in the pattern mode (0 solid, 1 standard, 2 continental, 3 dashed,
+  // 4 zebra, 5 ladder) written as closed four-point curves (geomType 0) or
+  // polygons of the material "CrossWalk" facing the plane's K. n0 and n1:
+  // the end edges' directions when aligned (a zero one, or align off,
+  // gives K x u); written back as used. Bars need positive cw + cs, dashes
+  // positive sl + ss, at most kMaxCrossWalkBars of either; an end direction
+  // within one degree of the walking direction falls back to K x u. The
+  // number of shapes written.
+  static constexpr int kMaxCrossWalkBars = 1000000;
+  int buildCrossWalk(int geomType, const Vec3<double>& p0, const Vec3<double>& p1, Vec3<double>& n0,
+                     Vec3<double>& n1, int mode, int fit, int align, double w, double cw, double cs, double zo,
+                     double sl, double sw, double ss, CSys<double>& plane, int colour, double tol);
+
   // ------------------------------------------------ write-back (GObjWrite.cpp)
   // Writes the object's polygons into the host at the positions they hold
   // (plane only gives the extrusion's direction and reference). Mode off: all polygons, then surfaces, as new geometry on new

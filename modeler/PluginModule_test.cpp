@@ -52,10 +52,10 @@ TEST(PluginModule, TheRealPluginLoadsWithItsTable) {
   // tools, the NURBS curve and surface and the shape instance polygon
   // types, the point, rectangle, line, polygon, arc and circle sketch tools,
   // the DXF import and export commands, the Explode and Join tools with
-  // their commands, the Cap Hole tool, the NURBS file commands and the Valut
-  // tool.
-  EXPECT_EQ(m.Servers().size(), 28u);
-  EXPECT_NE(ServerTableText(m).find("28 servers"), std::string::npos);
+  // their commands, the Cap Hole tool, the NURBS file commands, the Valut
+  // tool, the Explode Edge and Join Edge tools and the two refine tools.
+  EXPECT_EQ(m.Servers().size(), 32u);
+  EXPECT_NE(ServerTableText(m).find("32 servers"), std::string::npos);
 }
 
 TEST(PluginModule, RestartStartsTheLoadedFileAgain) {

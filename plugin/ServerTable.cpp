@@ -19,9 +19,11 @@
 #include "tools/snap/UcsFaceTool.h"
 #include "tools/snap/UcsMagnetTool.h"
 #include "tools/sketch/RectangleServer.h"
+#include "tools/nurbs/EdgeTools.h"
 #include "tools/nurbs/ExplodeTool.h"
 #include "tools/nurbs/JoinTool.h"
 #include "tools/nurbs/NurbsFiles.h"
+#include "tools/nurbs/RefineTool.h"
 #include "tools/nurbs/ValutTool.h"
 
 namespace {
@@ -103,7 +105,14 @@ constexpr std::array<st_ServerTagInfo, 5> Tags(const char* user, const char* gro
     Activate_SaveNurbsSel)                                                                         \
   X(LoadNurbsToLyr, SERVER_CLASS_COMMAND, "Load Nurbs To Lyr", "Load Nurbs To Layer", "ZARVO2018_IO", \
     nullptr, Activate_LoadNurbsToLyr)                                                              \
-  X(Valut, SERVER_CLASS_TOOL, "Valut", "Valut", "ZARVO2018_Analyze", nullptr, ValutActivate)
+  X(Valut, SERVER_CLASS_TOOL, "Valut", "Valut", "ZARVO2018_Analyze", nullptr, ValutActivate)       \
+  X(EdgeExplode, SERVER_CLASS_TOOL, "EdgeExplode", "Explode Edge", "ZARVO2018_Connect", "pol",     \
+    EdgeExplodeActivate)                                                                           \
+  X(EdgeJoin, SERVER_CLASS_TOOL, "EdgeJoin", "Join Edge", "ZARVO2018_Connect", "pol",              \
+    EdgeJoinActivate)                                                                              \
+  X(Refine, SERVER_CLASS_TOOL, "Refine", "Refine", "ZARVO2018_Detail", "pol", RefineActivate)      \
+  X(RefineEdge, SERVER_CLASS_TOOL, "Refine Edge", "Refine Edge", "ZARVO2018_Detail", "pol",        \
+    EdgeRefineActivate)
 
 #define ZARVO_TAG_LIST(id, cls, shortName, user, group, enable, activate) \
   constexpr auto id##_tags = Tags(user, group, enable);

@@ -73,6 +73,9 @@ void JoinLayer(LwElements& elems, GObj& obj, ElemCmdReport& report) {
 
 }  // namespace
 
+const st_LWXPanelControl* JoinPanelControls() { return kJoinControls; }
+const st_LWXPanelDataDesc* JoinPanelData() { return kJoinData; }
+
 st_LWXPanel* JoinLwPlugin::Panel() {
   // clang-format off
   const LWXPanelHint hints[] = {

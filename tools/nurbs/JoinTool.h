@@ -38,6 +38,11 @@ int JoinActivate(int version, GlobalFunc* global, void* local, void* serverData)
 void JoinSelectAllEditToolFnc(st_LWXPanel* panel, int cid);
 void JoinSaveToValutFnc(st_LWXPanel* panel, int cid);
 
+// The panel's control and data lists (each ended by a zeroed entry), which
+// the edge tool's panel repeats after its select-all button.
+const st_LWXPanelControl* JoinPanelControls();
+const st_LWXPanelDataDesc* JoinPanelData();
+
 // The panel's values (instance ignored). "Merge Points" and "Threshold"
 // have a value while "Curves" or "Surfaces" is on, "Merge Segments" and
 // "Intersect Curves " while "Curves" is, "Merge Surfaces" while "Surfaces"

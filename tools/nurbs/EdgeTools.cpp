@@ -168,12 +168,7 @@ void EdgeJoinLwPlugin::UpdateMesh(st_MeshEditOp* op) {
     return;
   }
   auto* join = new JoinNurbs<double>(*nurbs, zone->edges, *opt);
-  const EtpNurbs<double>* first = join->FirstStage();
-  const Nurbs<double>* out = join->OutNurbs();
-  if (first && out) {
-    LwNurbs::Remove(op, *nurbs, first->editElemI, *out);
-    LwNurbs::Write(op, *out);
-  }
+  JoinWrite(op, *nurbs, *join);
   AdoptResult(join);
 }
 

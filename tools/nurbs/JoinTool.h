@@ -11,6 +11,9 @@
 #include "sdk/XPanel.h"
 #include "tools/nurbs/LwPlugin.h"
 
+template <class T>
+class JoinNurbs;
+
 // Panel control ids (0x8012 is none).
 enum : unsigned long {
   kJoinCtlMergePnt = 0x8001,
@@ -32,6 +35,10 @@ class JoinLwPlugin : public LwPlugin<EditTool> {
   // as the result either way.
   void UpdateMesh(st_MeshEditOp* op) override;
 };
+
+// What a join changes in the mesh: when a first stage ran, the elements it
+// lists go and its output is written; otherwise nothing.
+void JoinWrite(st_MeshEditOp* op, const LwNurbs& nurbs, const JoinNurbs<double>& join);
 
 // The server's activation (version 4) and the panel's two buttons.
 int JoinActivate(int version, GlobalFunc* global, void* local, void* serverData);

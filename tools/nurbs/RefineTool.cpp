@@ -501,11 +501,10 @@ void* GetEdgeRefine(void*, unsigned long cid) {
     case kEdgeRefineCtlRatio:
       return mode == 1 ? DblField(o, RefineOpt::kRatio) : nullptr;
     case kEdgeRefineCtlShowIso:
-      return LwPanelInt(o, RefineOpt::kShowIso);
     case kEdgeRefineCtlShowCp:
-      return LwPanelInt(o, RefineOpt::kShowCp);
     case kEdgeRefineCtlShowKnotVal:
-      return LwPanelInt(o, RefineOpt::kShowKnotVal);
+      // The show switches carry the same ids in both panels.
+      return GetRefine(nullptr, cid);
     default:
       return nullptr;
   }
@@ -545,11 +544,9 @@ int SetEdgeRefine(void*, unsigned long cid, void* value) {
                                         : SetClamped(o, RefineOpt::kRatio, value, 0.0, 1.0);
     }
     case kEdgeRefineCtlShowIso:
-      return LwPanelSetInt(o, RefineOpt::kShowIso, value);
     case kEdgeRefineCtlShowCp:
-      return LwPanelSetInt(o, RefineOpt::kShowCp, value);
     case kEdgeRefineCtlShowKnotVal:
-      return LwPanelSetInt(o, RefineOpt::kShowKnotVal, value);
+      return SetRefine(nullptr, cid, value);
     case kEdgeRefineCtlSelectAll:
     case kEdgeRefineCtlLow:
     case kEdgeRefineCtlMedium:

@@ -43,12 +43,6 @@ class EdgeToolsTest : public NurbsToolTest {
     Build();
     ASSERT_NE(Tool(), nullptr);
   }
-  // A click at (x, y) in the top view.
-  void Click(double x, double y) {
-    Down(x, y);
-    st_LWToolEvent ev = At(x, y);
-    funcs.up(record.instance, &ev);
-  }
   // The edges of every live zone, zone after zone.
   std::vector<std::vector<SurfEdgTopo>> Zones() {
     std::vector<std::vector<SurfEdgTopo>> out;

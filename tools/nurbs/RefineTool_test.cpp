@@ -506,11 +506,6 @@ TEST(RefineZoneRow, ASurfaceEdgePickFillsTheRowWithOrientations) {
 
 class RefineBuildTest : public NurbsToolTest {
  protected:
-  void Click(double x, double y) {
-    Down(x, y);
-    st_LWToolEvent ev = At(x, y);
-    funcs.up(record.instance, &ev);
-  }
   // The result's clone of input element 0 and the input element itself.
   template <class P>
   void Pair(P& plugin, const BaseSegment<double>*& before, const BaseSegment<double>*& after) {

@@ -53,10 +53,10 @@ TEST(PluginModule, TheRealPluginLoadsWithItsTable) {
   // types, the point, rectangle, line, polygon, arc and circle sketch tools,
   // the box tool, the DXF import and export commands, the Explode and Join
   // tools with their commands, the Cap Hole tool, the NURBS file commands,
-  // the Valut tool, Drag & Weight, and the road, road line and crosswalk
-  // tools.
-  EXPECT_EQ(m.Servers().size(), 33u);
-  EXPECT_NE(ServerTableText(m).find("33 servers"), std::string::npos);
+  // the Valut tool, Drag & Weight, the road, road line and crosswalk tools,
+  // the Explode Edge and Join Edge tools and the two refine tools.
+  EXPECT_EQ(m.Servers().size(), 37u);
+  EXPECT_NE(ServerTableText(m).find("37 servers"), std::string::npos);
 }
 
 TEST(PluginModule, RestartStartsTheLoadedFileAgain) {

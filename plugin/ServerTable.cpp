@@ -20,9 +20,11 @@
 #include "tools/snap/UcsFaceTool.h"
 #include "tools/snap/UcsMagnetTool.h"
 #include "tools/sketch/RectangleServer.h"
+#include "tools/nurbs/EdgeTools.h"
 #include "tools/nurbs/ExplodeTool.h"
 #include "tools/nurbs/JoinTool.h"
 #include "tools/nurbs/NurbsFiles.h"
+#include "tools/nurbs/RefineTool.h"
 #include "tools/nurbs/ValutTool.h"
 #include "objects/primitives/BoxTool.h"
 #include "objects/railings/RoadTool.h"
@@ -116,7 +118,14 @@ constexpr std::array<st_ServerTagInfo, 5> Tags(const char* user, const char* gro
   X(RoadLines, SERVER_CLASS_TOOL, "RoadLines", "Road Lines", "ZARVO2018_Infrastructure", "pol",    \
     Activate_q_RoadLines)                                                                          \
   X(CrossWalk, SERVER_CLASS_TOOL, "CrossWalk", "CrossWalk", "ZARVO2018_Infrastructure", nullptr,   \
-    Activate_q_CrossWalk)
+    Activate_q_CrossWalk)                                                                          \
+  X(EdgeExplode, SERVER_CLASS_TOOL, "EdgeExplode", "Explode Edge", "ZARVO2018_Connect", "pol",     \
+    EdgeExplodeActivate)                                                                           \
+  X(EdgeJoin, SERVER_CLASS_TOOL, "EdgeJoin", "Join Edge", "ZARVO2018_Connect", "pol",              \
+    EdgeJoinActivate)                                                                              \
+  X(Refine, SERVER_CLASS_TOOL, "Refine", "Refine", "ZARVO2018_Detail", "pol", RefineActivate)      \
+  X(RefineEdge, SERVER_CLASS_TOOL, "Refine Edge", "Refine Edge", "ZARVO2018_Detail", "pol",        \
+    EdgeRefineActivate)
 
 #define ZARVO_TAG_LIST(id, cls, shortName, user, group, enable, activate) \
   constexpr auto id##_tags = Tags(user, group, enable);

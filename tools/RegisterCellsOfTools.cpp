@@ -44,6 +44,7 @@
 #include "tools/modify/RectCutUtil.h"
 #include "tools/modify/RotateUtil.h"
 #include "tools/modify/ScaleUtil.h"
+#include "tools/nurbs/RefineTool.h"
 #include "tools/sketch/AngleTool.h"
 #include "tools/sketch/ArcTool.h"
 #include "tools/sketch/CircTool.h"
@@ -98,6 +99,8 @@ void RegisterCellsOfTools() {
       ZARVO_CELL_DESC(EdgeSelect),
       ZARVO_CELL_DESC(EdgeTool),
       ZARVO_CELL_DESC(EdgZone),
+      ZARVO_CELL_DESC(RefineZone),
+      ZARVO_CELL_DESC(RefineTool),
       ZARVO_CELL_DESC(OffsetZone),
       ZARVO_CELL_DESC(OffsetTool),
       ZARVO_CELL_DESC(RoundZone),

@@ -73,6 +73,9 @@ void ExplodeLayer(LwElements& elems, GObj& obj, ElemCmdReport& report) {
 
 }  // namespace
 
+const st_LWXPanelControl* ExplodePanelControls() { return kExplodeControls; }
+const st_LWXPanelDataDesc* ExplodePanelData() { return kExplodeData; }
+
 st_LWXPanel* ExplodeLwPlugin::Panel() {
   // clang-format off
   const LWXPanelHint hints[] = {

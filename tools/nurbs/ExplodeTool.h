@@ -33,6 +33,11 @@ int ExplodeActivate(int version, GlobalFunc* global, void* local, void* serverDa
 void ExplodeSelectAllEditToolFnc(st_LWXPanel* panel, int cid);
 void ExplodeSaveToValutFnc(st_LWXPanel* panel, int cid);
 
+// The panel's control and data lists (each ended by a zeroed entry), which
+// the edge tool's panel repeats after its select-all button.
+const st_LWXPanelControl* ExplodePanelControls();
+const st_LWXPanelDataDesc* ExplodePanelData();
+
 // The panel's values (instance ignored: the one adapter answers).
 // "Explode to:" has a value only while "Curves" is on. An id the panel does
 // not hold reads null and its set answers 0.

@@ -73,6 +73,9 @@ void JoinLayer(LwElements& elems, GObj& obj, ElemCmdReport& report) {
 
 }  // namespace
 
+const st_LWXPanelControl* JoinPanelControls() { return kJoinControls; }
+const st_LWXPanelDataDesc* JoinPanelData() { return kJoinData; }
+
 st_LWXPanel* JoinLwPlugin::Panel() {
   // clang-format off
   const LWXPanelHint hints[] = {
@@ -98,15 +101,18 @@ void JoinLwPlugin::UpdateMesh(st_MeshEditOp* op) {
     return;
   }
   auto* join = new JoinNurbs<double>(*nurbs, *opt);
-  const EtpNurbs<double>* first = join->FirstStage();
-  const Nurbs<double>* out = join->OutNurbs();
-  if (first && out) {
-    // The output goes on naming host points of the consumed elements (the
-    // points nothing moved): those must outlive the removal.
-    LwNurbs::Remove(op, *nurbs, first->editElemI, *out);
-    LwNurbs::Write(op, *out);
-  }
+  JoinWrite(op, *nurbs, *join);
   AdoptResult(join);
+}
+
+void JoinWrite(st_MeshEditOp* op, const LwNurbs& nurbs, const JoinNurbs<double>& join) {
+  const EtpNurbs<double>* first = join.FirstStage();
+  const Nurbs<double>* out = join.OutNurbs();
+  if (!first || !out) return;
+  // The output goes on naming host points of the consumed elements (the
+  // points nothing moved): those must outlive the removal.
+  LwNurbs::Remove(op, nurbs, first->editElemI, *out);
+  LwNurbs::Write(op, *out);
 }
 
 int JoinActivate(int version, GlobalFunc* global, void* local, void* serverData) {

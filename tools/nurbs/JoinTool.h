@@ -11,6 +11,9 @@
 #include "sdk/XPanel.h"
 #include "tools/nurbs/LwPlugin.h"
 
+template <class T>
+class JoinNurbs;
+
 // Panel control ids (0x8012 is none).
 enum : unsigned long {
   kJoinCtlMergePnt = 0x8001,
@@ -33,10 +36,19 @@ class JoinLwPlugin : public LwPlugin<EditTool> {
   void UpdateMesh(st_MeshEditOp* op) override;
 };
 
+// What a join changes in the mesh: when a first stage ran, the elements it
+// lists go and its output is written; otherwise nothing.
+void JoinWrite(st_MeshEditOp* op, const LwNurbs& nurbs, const JoinNurbs<double>& join);
+
 // The server's activation (version 4) and the panel's two buttons.
 int JoinActivate(int version, GlobalFunc* global, void* local, void* serverData);
 void JoinSelectAllEditToolFnc(st_LWXPanel* panel, int cid);
 void JoinSaveToValutFnc(st_LWXPanel* panel, int cid);
+
+// The panel's control and data lists (each ended by a zeroed entry), which
+// the edge tool's panel repeats after its select-all button.
+const st_LWXPanelControl* JoinPanelControls();
+const st_LWXPanelDataDesc* JoinPanelData();
 
 // The panel's values (instance ignored). "Merge Points" and "Threshold"
 // have a value while "Curves" or "Surfaces" is on, "Merge Segments" and

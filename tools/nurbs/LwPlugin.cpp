@@ -18,6 +18,7 @@
 #include "tools/framework/LwViewport.h"
 #include "tools/framework/OffsetZone.h"
 #include "tools/framework/QuadZone.h"
+#include "tools/nurbs/RefineTool.h"
 #include "tools/nurbs/Vault.h"
 
 namespace {
@@ -28,12 +29,14 @@ void RefreshOptionsWhenDirty() {
   if (OptionsDirty()) g_opt->Refresh();
 }
 
-Tag* FieldTag(HCell* o, int index) {
+Tag* FieldTag(HCell* o, int index) { return LwPluginOptTag(o, index); }
+
+}  // namespace
+
+Tag* LwPluginOptTag(HCell* o, int index) {
   BTag* t = o ? o->TagAt(index) : nullptr;
   return t && t->IsTag() ? static_cast<Tag*>(t) : nullptr;
 }
-
-}  // namespace
 
 HCell* LwPluginOptSet(const char* name) {
   Opt* root = g_opt.Obj();
@@ -265,3 +268,4 @@ template class LwPlugin<EditTool>;
 template class LwPlugin<EdgeTool>;
 template class LwPlugin<OffsetTool>;
 template class LwPlugin<QuadSurfTool>;
+template class LwPlugin<RefineTool>;

@@ -45,8 +45,10 @@ class EditTool;
 class EdgeTool;
 class OffsetTool;
 class QuadSurfTool;
+class RefineTool;
 
 class HCell;
+class Tag;
 
 // The tool tolerance of the operations the adapter tools run: 1e-5 in
 // single precision, widened.
@@ -63,6 +65,10 @@ template <class O>
 O* LwPluginOpt(const char* name) {
   return dynamic_cast<O*>(LwPluginOptSet(name));
 }
+
+// Field index of option set o as a value tag (what a tool's switch links
+// to); null without a set or for a field that holds no value.
+Tag* LwPluginOptTag(HCell* o, int index);
 
 // The value callbacks of the adapter panels over field index of option set
 // o. The gets answer the field's own storage (an int for switches and
@@ -301,3 +307,4 @@ extern template class LwPlugin<EditTool>;
 extern template class LwPlugin<EdgeTool>;
 extern template class LwPlugin<OffsetTool>;
 extern template class LwPlugin<QuadSurfTool>;
+extern template class LwPlugin<RefineTool>;

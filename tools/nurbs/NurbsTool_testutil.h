@@ -94,6 +94,12 @@ class NurbsToolTest : public SketchHostTest {
     SketchHostTest::Build();
   }
   int Test() { return record.test(record.instance); }
+  // A click (down, then up) at (x, y) in the top view.
+  void Click(double x, double y) {
+    Down(x, y);
+    st_LWToolEvent ev = At(x, y);
+    funcs.up(record.instance, &ev);
+  }
   int Dirty() { return funcs.dirty(record.instance); }
 
   // A command activation with the host's command record.

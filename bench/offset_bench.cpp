@@ -429,6 +429,64 @@ double Digest(const Segs& out) {
   return static_cast<double>((h ^ (h >> 32)) & 0xffffffffULL);
 }
 
+#ifdef ZARVO_HAVE_CLIPPER
+// The outline on Clipper's integer grid of unit.
+ClipperLib::Path ClipperPath(const std::vector<V3>& pts, double unit) {
+  ClipperLib::Path path;
+  path.reserve(pts.size());
+  for (const V3& p : pts)
+    path.emplace_back(static_cast<ClipperLib::cInt>(std::llround(p.x / unit)),
+                      static_cast<ClipperLib::cInt>(std::llround(p.y / unit)));
+  return path;
+}
+
+// Clipper's offset of the path by d inwards, mitre joins without limit.
+ClipperLib::Paths ClipperInwards(const ClipperLib::Path& path, double d, double unit) {
+  ClipperLib::ClipperOffset co(1e9);  // no mitre limit, as ours
+  co.AddPath(path, ClipperLib::jtMiter, ClipperLib::etClosedPolygon);
+  ClipperLib::Paths res;
+  co.Execute(res, -d / unit);
+  return res;
+}
+#endif
+
+// The first offset in a fresh process, as a modeller's first command has
+// it: the outline is made before the clock starts, one offset timed (its
+// nanoseconds; negative when it gave nothing).
+double TimeFirstLoopOffset(bool ours, int shape, int n) {
+  const std::vector<V3> pts = Polygon(shape, n);
+  const double d = 0.5;
+  if (ours) {
+    const Segs segs = Chain(pts, true);
+    const auto t0 = std::chrono::steady_clock::now();
+    const int pieces = OffsetLoopOurs(segs, d, true);
+    const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
+    return pieces > 0 ? ns : -1;
+  }
+#ifdef ZARVO_HAVE_CLIPPER
+  const double unit = 1e-9 * kSize;
+  const ClipperLib::Path path = ClipperPath(pts, unit);
+  const auto t0 = std::chrono::steady_clock::now();
+  const std::size_t loops = ClipperInwards(path, d, unit).size();
+  const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
+  return loops > 0 ? ns : -1;
+#else
+  return -1;
+#endif
+}
+
+std::string FirstLoopJob(bool ours, int shape, int n) {
+  return std::string("loop_offset_") + (ours ? "ours_" : "clipper_") + std::to_string(shape) + "_" +
+         std::to_string(n);
+}
+
+const FreshJob kFreshLoopJobs[] = {
+    {FirstLoopJob(true, 0, 100), [] { return TimeFirstLoopOffset(true, 0, 100); }},
+    {FirstLoopJob(false, 0, 100), [] { return TimeFirstLoopOffset(false, 0, 100); }},
+    {FirstLoopJob(true, 1, 100), [] { return TimeFirstLoopOffset(true, 1, 100); }},
+    {FirstLoopJob(false, 1, 100), [] { return TimeFirstLoopOffset(false, 1, 100); }},
+};
+
 // Ours beside Clipper (all sizes) and CGAL (to 10^4 points): Clipper's area
 // and least distance must equal ours before its ratio is timed; CGAL's time
 // and its area's difference from ours are counters of their own.
@@ -470,16 +528,9 @@ void BM_LoopOffsetBesidePeers(benchmark::State& state) {
 #ifdef ZARVO_HAVE_CLIPPER
   // Integer coordinates of 1e-9 of the size.
   const double unit = 1e-9 * size;
-  ClipperLib::Path path;
-  path.reserve(pts.size());
-  for (const V3& p : pts)
-    path.emplace_back(static_cast<ClipperLib::cInt>(std::llround(p.x / unit)),
-                      static_cast<ClipperLib::cInt>(std::llround(p.y / unit)));
+  const ClipperLib::Path path = ClipperPath(pts, unit);
   auto peer = [&] {
-    ClipperLib::ClipperOffset co(1e9);  // no mitre limit, as ours
-    co.AddPath(path, ClipperLib::jtMiter, ClipperLib::etClosedPolygon);
-    ClipperLib::Paths res;
-    co.Execute(res, -d / unit);
+    ClipperLib::Paths res = ClipperInwards(path, d, unit);
     benchmark::DoNotOptimize(res.size());
     return res;
   };
@@ -528,6 +579,19 @@ BENCHMARK(BM_LoopOffsetBesidePeers)
     ->Apply(LoopSizes)
     ->ArgNames({"star", "points"})
     ->Unit(benchmark::kMillisecond);
+
+// The first loop offset of 10^2 points in a fresh process beside Clipper's
+// first offset, each side alone in its own process per iteration (the
+// steady rows above check that both give the same offset).
+void BM_LoopOffsetFirstCall(benchmark::State& state) {
+  const int shape = static_cast<int>(state.range(0));
+#ifdef ZARVO_HAVE_CLIPPER
+  RunFreshRatio(state, "Clipper, first call", FirstLoopJob(true, shape, 100), FirstLoopJob(false, shape, 100));
+#else
+  RunFreshRatio(state, "Clipper (libpolyclipping-dev)", FirstLoopJob(true, shape, 100), "");
+#endif
+}
+BENCHMARK(BM_LoopOffsetFirstCall)->ArgName("star")->Arg(0)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 void BM_LoopOffsetOpenChain50(benchmark::State& state) {
   std::vector<V3> pts;

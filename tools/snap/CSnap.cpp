@@ -40,24 +40,31 @@ class Near {
     r = ev.PixSize() * pix;
     a = free ? 0 : xpaxis[axis];
     b = free ? 0 : ypaxis[axis];
+    // The reach's growth with the distance from the camera, for ReachBound
+    // (as BEvent::CalcSnapThreshPersp takes it; 0: the plain reach).
+    if (free && ev.Vpt()) {
+      cam = ev.CamPnt();
+      const double toCursor = (cam - ev.ray.origin).Len();
+      if (toCursor > 0.0) perDist = r / toCursor;
+    }
   }
 
   bool IsFree() const { return free; }
   const Vec3<double>& At() const { return eye.origin; }
+  const Vec3<double>& Dir() const { return eye.dir; }
   double R() const { return r; }
   int A() const { return a; }
   int B() const { return b; }
   double EyeDist(const Vec3<double>& p) const { return eye.Dist(p); }
 
-  // The most Bubble's reach can be at a centre within h of p: the reach
-  // grows with the distance from the camera (BEvent::CalcSnapThreshPersp),
-  // which within the ball is at most the camera's distance from p plus h.
+  // At least Bubble's reach at any centre within h of p: the reach grows
+  // with the distance from the camera (BEvent::CalcSnapThreshPersp), which
+  // within the ball is at most the camera's distance from p plus h; that
+  // distance is bounded by the sum of its components (no root to take).
   double ReachBound(const Vec3<double>& p, double h) const {
-    if (!ev.Vpt()) return r;
-    const Vec3<double> c = ev.CamPnt();
-    const double toCursor = (c - ev.ray.origin).Len();
-    if (!(toCursor > 0.0)) return r;
-    return r * ((c - p).Len() + h) / toCursor;
+    if (!(perDist > 0)) return r;
+    const Vec3<double> e = cam - p;
+    return perDist * (std::fabs(e.x) + std::fabs(e.y) + std::fabs(e.z) + h);
   }
 
   // The element's box widened by r against the pick box, cursor +- r.
@@ -84,6 +91,8 @@ class Near {
   bool free;
   double r = 0;
   int a = 0, b = 0;
+  Vec3<double> cam;
+  double perDist = 0;
 };
 
 }  // namespace
@@ -146,7 +155,7 @@ void CSnap::Collect(const BEvent& ev, bool curves, bool polygons, bool surfaces,
       kept.Mark(items, n, GeomSerial(), owner);
     }
     if (free)
-      kept.tree.Free(near_, [&](const Vec3<double>& p) { return bh.EyeDist(p); },
+      kept.tree.Free(near_, bh.At(), bh.Dir(), [&](const Vec3<double>& p) { return bh.EyeDist(p); },
                      [&](const Vec3<double>& p, double h) { return bh.ReachBound(p, h); });
     else
       kept.tree.Ortho(near_, bh.At(), bh.R(), bh.A(), bh.B());

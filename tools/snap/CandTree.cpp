@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <limits>
+#include <utility>
 
 namespace {
 
@@ -17,7 +19,7 @@ bool Filable(const CandTree::Item& it) {
 
 void CandTree::Clear() {
   nodes_.clear();
-  order_.clear();
+  filed_.clear();
   loose_.clear();
   count_ = 0;
 }
@@ -31,7 +33,11 @@ void CandTree::Build(const std::vector<Item>& items) {
   if (idx.empty()) return;
   nodes_.reserve(2 * idx.size() / kLeafSize + 2);
   Make(idx, 0, static_cast<int>(idx.size()), items);
-  order_ = std::move(idx);
+  filed_.reserve(idx.size());
+  for (const int i : idx) {
+    const Item& it = items[static_cast<std::size_t>(i)];
+    filed_.push_back({it.box, it.centre, it.radius, i});
+  }
 }
 
 int CandTree::Make(std::vector<int>& idx, int first, int count, const std::vector<Item>& items) {
@@ -51,6 +57,8 @@ int CandTree::Make(std::vector<int>& idx, int first, int count, const std::vecto
     }
     node.rmax = std::max(node.rmax, it.radius);
   }
+  node.mid = (node.cmin + node.cmax) * 0.5;
+  node.half = (node.cmax - node.cmin).Len() * 0.5;
   if (count > kLeafSize) {
     // Halves by the centres along the longest extent of the centres.
     const Vec3<double> e = node.cmax - node.cmin;
@@ -80,11 +88,34 @@ void CandTree::OrthoNode(std::vector<int>& out, int n, const Vec3<double>& at, d
   for (const int k : {a, b})
     if (node.box.min[k] - r > at[k] + r || at[k] - r - r > node.box.max[k]) return;
   if (node.low < 0) {
-    out.insert(out.end(), order_.begin() + node.first, order_.begin() + node.first + node.count);
+    for (int i = node.first; i < node.first + node.count; ++i) {
+      const Filed& f = filed_[static_cast<std::size_t>(i)];
+      bool meets = true;
+      for (const int k : {a, b})
+        if (f.box.min[k] - r > at[k] + r || at[k] - r - r > f.box.max[k]) meets = false;
+      if (meets) out.push_back(f.item);
+    }
     return;
   }
   OrthoNode(out, node.low, at, r, a, b);
   OrthoNode(out, node.high, at, r, a, b);
+}
+
+bool CandTree::LineMeetsBox(const Vec3<double>& lo, const Vec3<double>& hi, double g) const {
+  double t0 = -std::numeric_limits<double>::infinity(), t1 = std::numeric_limits<double>::infinity();
+  for (int k = 0; k < 3; ++k) {
+    const double o = line_.o[k], d = line_.dir[k], a = lo[k] - g, b = hi[k] + g;
+    if (d == 0) {
+      if (o < a || o > b) return false;
+      continue;
+    }
+    double s0 = (a - o) / d, s1 = (b - o) / d;
+    if (s0 > s1) std::swap(s0, s1);
+    t0 = std::max(t0, s0);
+    t1 = std::min(t1, s1);
+    if (t0 > t1) return false;
+  }
+  return true;
 }
 
 void CandTree::Sort(std::vector<int>& out, std::size_t from) {

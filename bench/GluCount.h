@@ -39,18 +39,10 @@ struct GluCount {
     prims.clear();
   }
 
-  // The area of the stored triangles.
-  double Area() const {
-    double a = 0;
-    const auto tri = [&](long i, long j, long k) {
-      const float* p = &xyz[3 * i];
-      const float* q = &xyz[3 * j];
-      const float* r = &xyz[3 * k];
-      const double ux = q[0] - p[0], uy = q[1] - p[1], uz = q[2] - p[2];
-      const double vx = r[0] - p[0], vy = r[1] - p[1], vz = r[2] - p[2];
-      const double cx = uy * vz - uz * vy, cy = uz * vx - ux * vz, cz = ux * vy - uy * vx;
-      a += 0.5 * std::sqrt(cx * cx + cy * cy + cz * cz);
-    };
+  // Calls f(i, j, k) with the vertex numbers (in xyz) of every stored
+  // triangle.
+  template <class F>
+  void ForEachTriangle(F&& tri) const {
     for (const Prim& m : prims) {
       const long f = m.first, n = m.count;
       switch (m.mode) {
@@ -74,6 +66,20 @@ struct GluCount {
         default: break;
       }
     }
+  }
+
+  // The area of the stored triangles.
+  double Area() const {
+    double a = 0;
+    ForEachTriangle([&](long i, long j, long k) {
+      const float* p = &xyz[3 * i];
+      const float* q = &xyz[3 * j];
+      const float* r = &xyz[3 * k];
+      const double ux = q[0] - p[0], uy = q[1] - p[1], uz = q[2] - p[2];
+      const double vx = r[0] - p[0], vy = r[1] - p[1], vz = r[2] - p[2];
+      const double cx = uy * vz - uz * vy, cy = uz * vx - ux * vz, cz = ux * vy - uy * vx;
+      a += 0.5 * std::sqrt(cx * cx + cy * cy + cz * cz);
+    });
     return a;
   }
 

@@ -112,6 +112,7 @@ long CgalSplit(const TriMesh& mesh, const TriMesh& splitter, TriMesh* out) {
 
 struct CgalRectSet::Impl {
   PolygonSet set;
+  std::vector<std::array<double, 4>> rects;
 };
 
 CgalRectSet::CgalRectSet(const std::vector<std::array<double, 4>>& rects) : impl(new Impl) {
@@ -119,6 +120,7 @@ CgalRectSet::CgalRectSet(const std::vector<std::array<double, 4>>& rects) : impl
   pols.reserve(rects.size());
   for (const auto& r : rects) pols.push_back(Rect(r));
   impl->set.join(pols.begin(), pols.end());
+  impl->rects = rects;
 }
 
 CgalRectSet::~CgalRectSet() = default;
@@ -130,6 +132,30 @@ double CgalRectSet::JoinCopy(const std::array<double, 4>& r, bool measure) const
   std::vector<CGAL::Polygon_with_holes_2<EK>> out;
   s.polygons_with_holes(std::back_inserter(out));
   double l = 0;
+  for (const auto& p : out) {
+    l += Perimeter(p.outer_boundary());
+    for (auto h = p.holes_begin(); h != p.holes_end(); ++h) l += Perimeter(*h);
+  }
+  return l;
+}
+
+double CgalRectSet::JoinTouched(const std::array<double, 4>& r, bool measure, int* touched) const {
+  std::vector<Polygon> pols;
+  double untouched = 0;
+  for (const auto& q : impl->rects) {
+    if (q[0] <= r[2] && r[0] <= q[2] && q[1] <= r[3] && r[1] <= q[3])
+      pols.push_back(Rect(q));
+    else if (measure)
+      untouched += 2 * ((q[2] - q[0]) + (q[3] - q[1]));
+  }
+  if (touched) *touched = static_cast<int>(pols.size());
+  pols.push_back(Rect(r));
+  PolygonSet s;
+  s.join(pols.begin(), pols.end());
+  if (!measure) return 0;
+  std::vector<CGAL::Polygon_with_holes_2<EK>> out;
+  s.polygons_with_holes(std::back_inserter(out));
+  double l = untouched;
   for (const auto& p : out) {
     l += Perimeter(p.outer_boundary());
     for (auto h = p.holes_begin(); h != p.holes_end(); ++h) l += Perimeter(*h);

@@ -32,6 +32,7 @@
 #ifdef ZARVO_HAVE_OCCT
 #include <BSplCLib.hxx>
 #include <GCPnts_AbscissaPoint.hxx>
+#include <GCPnts_UniformAbscissa.hxx>
 #include <GeomAdaptor_Curve.hxx>
 #include <TColgp_Array1OfPnt.hxx>
 #endif
@@ -259,8 +260,8 @@ BENCHMARK(BM_NurbsEval)
     ->ArgNames({"derivs", "shuffled", "cached_peer"})
     ->Unit(benchmark::kMillisecond);
 
-// The whole table, then 100 parameters at lengths, against 100 abscissa
-// searches on the same curve.
+// The whole table, then 100 parameters at lengths, against OpenCASCADE's
+// one-pass GCPnts_UniformAbscissa of the same points on the same curve.
 void BM_NurbsArcLength(benchmark::State& state) {
   const auto s = MakeCurve();
 #ifdef ZARVO_HAVE_OCCT
@@ -276,13 +277,13 @@ void BM_NurbsArcLength(benchmark::State& state) {
     for (int k = 1; k <= 100; ++k) sink += s->CalcLengthT(ourLen * k / 101.0);
     benchmark::DoNotOptimize(sink);
   };
+  // The peer in its one-pass mode: 102 points at equal lengths (the ends
+  // and the 100 between), as a display or a division asks for them.
   auto peer = [&] {
 #ifdef ZARVO_HAVE_OCCT
+    GCPnts_UniformAbscissa a(adaptor, 102, 1e-10);
     double sink = 0;
-    for (int k = 1; k <= 100; ++k) {
-      GCPnts_AbscissaPoint a(1e-10, adaptor, peerLen * k / 101.0, 0.0);
-      sink += a.Parameter();
-    }
+    for (int k = 1; k <= 100; ++k) sink += a.Parameter(k + 1);
     benchmark::DoNotOptimize(sink);
 #endif
   };
@@ -293,10 +294,13 @@ void BM_NurbsArcLength(benchmark::State& state) {
     s->AllocLength(1e-10);
     ourLen = s->CalcLength();
     double worst = std::fabs(ourLen - peerLen) / peerLen;
-    for (int k = 1; k <= 100; ++k) {
-      GCPnts_AbscissaPoint a(1e-10, adaptor, peerLen * k / 101.0, 0.0);
-      worst = std::max(worst, std::fabs(s->CalcLengthT(ourLen * k / 101.0) - a.Parameter()));
+    GCPnts_UniformAbscissa a(adaptor, 102, 1e-10);
+    if (!a.IsDone() || a.NbPoints() != 102) {
+      FailCheck(state, "OpenCASCADE's uniform abscissa gave no 102 points");
+      return;
     }
+    for (int k = 1; k <= 100; ++k)
+      worst = std::max(worst, std::fabs(s->CalcLengthT(ourLen * k / 101.0) - a.Parameter(k + 1)));
     state.counters["max_diff"] = worst;
     if (!(worst <= 1e-9)) {
       FailCheck(state, "length or parameters at lengths differ by " + Num(worst) + ", more than 1e-9");

@@ -16,16 +16,22 @@
 // side makes, tri_ratio = ours_tris / peer_tris.
 //
 // Before timing, ours must meet the tolerance (every grid edge's and cell's
-// midpoint within it of the surface) and both meshes' areas must agree within the
-// tolerance relative to the size (they are different flat pictures of one
-// surface, each within the tolerance of it). Without GLU only our side runs
+// midpoint within it of the surface), every triangle of both sides must lie
+// within it (its centroid and edge midpoints from their nearest surface
+// points, found by Gauss-Newton steps; counters ours_gap_tol and
+// peer_gap_tol give the farthest over the tolerance), and both meshes'
+// areas must agree within the tolerance relative to the size (they are
+// different flat pictures of one surface, each within the tolerance of it). Without GLU only our side runs
 // and the label says so. BM_NurbsDisplayMesh times the display mesh the
 // host's surface polygons use (NurbsFreeze<float>::AllocNSurf with normals
 // and texture weights, at the chosen density) against the same GLU run.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -34,6 +40,7 @@
 #include "foundation/math/VectorArray.h"
 #include "geometry/nurbs/NurbsFreeze.h"
 #include "geometry/surfaces/NurbsSurface.h"
+#include "geometry/surfaces/SurfaceSearch.h"
 
 #ifdef ZARVO_HAVE_GLU
 #include "bench/GluCount.h"
@@ -122,6 +129,113 @@ double Area(const VectorArray<Vec3<float>, float>& p, const std::vector<int>& tr
   return a;
 }
 
+// The distance of a point from the sheet: from the nearest of a grid of
+// surface samples (filed by x and y, over which the sheet runs), or from a
+// given start, Gauss-Newton steps to the foot of the perpendicular
+// (PolishSurfFoot).
+class SheetDistance {
+ public:
+  explicit SheetDistance(const NurbsSurface<float>& s) : s_(s) {
+    const float u0 = s.knotU.StartT(), u1 = s.knotU.EndT(), v0 = s.knotV.StartT(), v1 = s.knotV.EndT();
+    for (int i = 0; i <= kSamples; ++i)
+      for (int j = 0; j <= kSamples; ++j) {
+        Sample m;
+        m.uv = Vec2<float>(u0 + (u1 - u0) * i / kSamples, v0 + (v1 - v0) * j / kSamples);
+        s.CalcPnt(m.p, m.uv.x, m.uv.y);
+        samples_.push_back(m);
+        lo_[0] = std::min(lo_[0], m.p.x), lo_[1] = std::min(lo_[1], m.p.y);
+        hi_[0] = std::max(hi_[0], m.p.x), hi_[1] = std::max(hi_[1], m.p.y);
+      }
+    cell_ = std::max(hi_[0] - lo_[0], hi_[1] - lo_[1]) / kCells;
+    buckets_.resize(static_cast<size_t>(kCells + 1) * (kCells + 1));
+    for (size_t k = 0; k < samples_.size(); ++k) buckets_[Bucket(Cx(samples_[k].p.x), Cy(samples_[k].p.y))].push_back(k);
+  }
+
+  // From the nearest sample.
+  float operator()(const Vec3<float>& x) const {
+    const int cx = Cx(x.x), cy = Cy(x.y);
+    float best = std::numeric_limits<float>::max();
+    Vec2<float> uv;
+    for (int a = std::max(0, cx - 2); a <= std::min(kCells, cx + 2); ++a)
+      for (int b = std::max(0, cy - 2); b <= std::min(kCells, cy + 2); ++b)
+        for (const size_t k : buckets_[Bucket(a, b)]) {
+          const float d = (samples_[k].p - x).Len();
+          if (d < best) best = d, uv = samples_[k].uv;
+        }
+    return From(x, uv);
+  }
+  // From the start parameters uv.
+  float From(const Vec3<float>& x, const Vec2<float>& uv) const {
+    SurFoot<float, Vec3<float>> foot;
+    foot.uv = uv;
+    s_.CalcPnt(foot.pos, uv.x, uv.y);
+    foot.dist = (foot.pos - x).Len();
+    PolishSurfFoot(s_, foot, x);
+    return (foot.pos - x).Len();
+  }
+
+ private:
+  static constexpr int kSamples = 256, kCells = 128;
+  struct Sample {
+    Vec2<float> uv;
+    Vec3<float> p;
+  };
+  int Cx(float x) const { return std::clamp(static_cast<int>((x - lo_[0]) / cell_), 0, kCells); }
+  int Cy(float y) const { return std::clamp(static_cast<int>((y - lo_[1]) / cell_), 0, kCells); }
+  size_t Bucket(int a, int b) const { return static_cast<size_t>(a) * (kCells + 1) + b; }
+
+  const NurbsSurface<float>& s_;
+  std::vector<Sample> samples_;
+  std::vector<std::vector<size_t>> buckets_;
+  float lo_[2] = {std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
+  float hi_[2] = {-std::numeric_limits<float>::max(), -std::numeric_limits<float>::max()};
+  float cell_ = 1;
+};
+
+const SheetDistance& Distance() {
+  static const SheetDistance d(Sheet().s);
+  return d;
+}
+
+// The farthest of every triangle's centroid and edge midpoints from the
+// sheet. corner(i) is the position of vertex i; start(i, j, k, w) the
+// parameters to start the foot search of the point with weights w on the
+// corners from (a null start searches the samples).
+template <class Corner, class Start>
+float TriangleGap(long tris, Corner corner, Start start) {
+  float worst = 0;
+  static const float kw[4][3] = {{1 / 3.f, 1 / 3.f, 1 / 3.f}, {0.5f, 0.5f, 0}, {0, 0.5f, 0.5f}, {0.5f, 0, 0.5f}};
+  for (long t = 0; t < tris; ++t)
+    for (const auto& w : kw) {
+      Vec3<float> c[3];
+      corner(t, c);
+      const Vec3<float> x = c[0] * w[0] + c[1] * w[1] + c[2] * w[2];
+      Vec2<float> uv;
+      worst = std::max(worst, start(t, w, uv) ? Distance().From(x, uv) : Distance()(x));
+    }
+  return worst;
+}
+
+// Ours: the triangles of the grid us x vs, each searched from the
+// parameters its point has in its cell.
+float OursTriangleGap(const IsoT& n, const VectorArray<Vec3<float>, float>& p, const std::vector<int>& tri) {
+  const int w = n.us.count;
+  return TriangleGap(
+      static_cast<long>(tri.size() / 3),
+      [&](long t, Vec3<float>* c) {
+        for (int k = 0; k < 3; ++k) c[k] = p.items[tri[3 * t + k]];
+      },
+      [&](long t, const float* wt, Vec2<float>& uv) {
+        uv = Vec2<float>(0, 0);
+        for (int k = 0; k < 3; ++k) {
+          const int i = tri[3 * t + k];
+          uv.x += wt[k] * n.us.items[i % w];
+          uv.y += wt[k] * n.vs.items[i / w];
+        }
+        return true;
+      });
+}
+
 #ifdef ZARVO_HAVE_GLU
 struct GluSheet {
   std::vector<GLfloat> knotsU, knotsV, ctl;  // ctl: (w x, w y, w z, w), V fastest
@@ -183,12 +297,39 @@ bool CheckSame(benchmark::State& state, const TessSheet& sh, float tol) {
                          " values misses the tolerance");
     return false;
   }
+  // Every triangle shown lies within the tolerance (once per tolerance: the
+  // search for the feet takes a while).
+  static std::map<float, std::pair<float, float>> gaps;  // tolerance: ours, GLU's (-1: not run)
+  if (!gaps.count(tol)) gaps[tol] = {OursTriangleGap(n, p, tri), -1.f};
+  state.counters["ours_gap_tol"] = gaps[tol].first / tol;
+  if (!(gaps[tol].first <= tol)) {
+    FailCheck(state, "our triangles leave the surface by " + Num(gaps[tol].first / tol) + " x the tolerance");
+    return false;
+  }
 #ifdef ZARVO_HAVE_GLU
   GluSheet glu(sh.s, tol);
   GluCount count(true);
   const long peerTris = glu.Tessellate(count);
   state.counters["peer_tris"] = static_cast<double>(peerTris);
   state.counters["tri_ratio"] = peerTris > 0 ? static_cast<double>(oursTris) / static_cast<double>(peerTris) : 0;
+  if (gaps[tol].second < 0) {
+    std::vector<long> gt;
+    count.ForEachTriangle([&](long i, long j, long k) { gt.insert(gt.end(), {i, j, k}); });
+    gaps[tol].second = TriangleGap(
+        static_cast<long>(gt.size() / 3),
+        [&](long t, Vec3<float>* c) {
+          for (int k = 0; k < 3; ++k) {
+            const float* v = &count.xyz[static_cast<size_t>(3 * gt[static_cast<size_t>(3 * t + k)])];
+            c[k] = Vec3<float>(v[0], v[1], v[2]);
+          }
+        },
+        [](long, const float*, Vec2<float>&) { return false; });
+  }
+  state.counters["peer_gap_tol"] = gaps[tol].second / tol;
+  if (!(gaps[tol].second <= tol)) {
+    FailCheck(state, "GLU's triangles leave the surface by " + Num(gaps[tol].second / tol) + " x the tolerance");
+    return false;
+  }
   const double a = Area(p, tri), b = count.Area();
   const double rel = std::fabs(a - b) / b;
   state.counters["area_rel_diff"] = rel;

@@ -31,10 +31,12 @@
 //
 // The curve boolean "add" (RT_CURS_bool) of one rectangle into 10^2 to
 // 10^4 existing unit squares (their loops the regions), beside CGAL's
-// Polygon_set_2::join of the rectangle into a copy of the set holding the
-// squares (join changes its set; ours leaves the existing curves as they
-// are). Before timing both must give the same outline length: ours the
-// pieces it returns plus the squares it does not replace.
+// Polygon_set_2::join of the rectangle with only the squares whose boxes
+// meet it (the peer's scan for them timed with it), an edit that costs what
+// it touches; the join into a copy of the whole set is timed once beside as
+// information ("peer_copy_ns"). Before timing both must give the same
+// outline length: ours the pieces it returns plus the squares it does not
+// replace, the peer's its join plus the squares it left out.
 
 #include <benchmark/benchmark.h>
 
@@ -542,14 +544,24 @@ void BM_CurveBoolAddRect(benchmark::State& state) {
   AddRect(fresh, scene.fresh);
   const double ours = OursAdd(o, regions, fresh, true);
 #ifdef ZARVO_HAVE_CGAL
+  // The peer joins only the squares whose boxes meet the rectangle (its
+  // scan for them timed with it), as an edit that costs what it touches.
   const CgalRectSet peerSet(scene.squares);
-  const double peer = peerSet.JoinCopy(scene.fresh, true);
+  int touched = 0;
+  const double peer = peerSet.JoinTouched(scene.fresh, true, &touched);
   if (!(std::fabs(ours - peer) <= 1e-9 * std::fmax(1.0, peer))) {
     FailCheck(state, "our outline " + Num(ours) + ", CGAL's " + Num(peer));
     return;
   }
-  RunRatio(state, "CGAL", [&] { OursAdd(o, regions, fresh, false); },
-           [&] { benchmark::DoNotOptimize(peerSet.JoinCopy(scene.fresh, false)); });
+  state.counters["touched"] = touched;
+  {
+    // Beside, as information: the whole set copied and joined each call.
+    const auto t0 = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(peerSet.JoinCopy(scene.fresh, false));
+    state.counters["peer_copy_ns"] = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() * 1e9;
+  }
+  RunRatio(state, "CGAL join of the touched squares", [&] { OursAdd(o, regions, fresh, false); },
+           [&] { benchmark::DoNotOptimize(peerSet.JoinTouched(scene.fresh, false, nullptr)); });
 #else
   (void)ours;
   RunOurs(state, "CGAL (libcgal-dev)", [&] { OursAdd(o, regions, fresh, false); });

@@ -15,10 +15,13 @@
 // The loop offset also runs beside Clipper's ClipperOffset (Debian
 // libpolyclipping-dev) with mitre joins and no mitre limit, on integer
 // coordinates of 1e-9 of the outline's size, at 10^2 to 10^5 points (10^4
-// and 10^5 with --big only), and beside CGAL to 10^4: before timing, Clipper's area must equal ours (to its
-// grid's effect) and both sides' least distances to the outline must agree
-// and not come below the offset distance (CGAL's area difference is
-// reported).
+// and 10^5 with --big only), and beside CGAL to 10^4, on the noisy circle,
+// the star, a comb of 8 teeth and a square, the last two with their points
+// spread along their edges (long runs of collinear corners): before timing,
+// Clipper's area must equal ours (to its grid's effect), both sides must
+// give the same number of closed loops and ours no open piece, and both
+// sides' least distances to the outline must agree and not come below the
+// offset distance (CGAL's area difference is reported).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -28,8 +31,10 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <map>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "bench/BenchRatio.h"
@@ -97,6 +102,50 @@ std::vector<V3> Polygon(int shape, int n) {
     pts.push_back(V3(r * std::cos(a), r * std::sin(a), 0));
   }
   return pts;
+}
+
+// The corners spread to n points along the closed outline's edges, each
+// edge's share by its length, the corners kept: long runs of collinear
+// points.
+std::vector<V3> Spread(const std::vector<V3>& corners, int n) {
+  double total = 0;
+  for (std::size_t i = 0; i < corners.size(); ++i) total += (corners[(i + 1) % corners.size()] - corners[i]).Len();
+  std::vector<V3> pts;
+  const int extra = std::max(0, n - static_cast<int>(corners.size()));
+  double carry = 0;
+  for (std::size_t i = 0; i < corners.size(); ++i) {
+    const V3& a = corners[i];
+    const V3& b = corners[(i + 1) % corners.size()];
+    const double want = extra * (b - a).Len() / total + carry;
+    const int k = static_cast<int>(want);
+    carry = want - k;
+    for (int j = 0; j <= k; ++j) pts.push_back(a + (b - a) * (static_cast<double>(j) / (k + 1)));
+  }
+  return pts;
+}
+
+// The loop offset's outlines beside the peers: shapes 0 and 1 as Polygon
+// gives them, shape 2 a comb of 8 teeth (1.5 wide, 12 high, 8/7 apart, on a
+// 20 x 6 back) and shape 3 a square of side 20, their n points spread along
+// their edges.
+std::vector<V3> LoopOutline(int shape, int n) {
+  if (shape < 2) return Polygon(shape, n);
+  std::vector<V3> c;
+  if (shape == 2) {
+    const double w = 1.5, gap = 8.0 / 7.0;
+    c = {V3(-10, -10, 0), V3(10, -10, 0)};
+    for (int t = 7; t >= 0; --t) {
+      const double x0 = -10 + t * (w + gap);
+      c.push_back(V3(x0 + w, t == 7 ? -10 : -4, 0));
+      c.push_back(V3(x0 + w, 8, 0));
+      c.push_back(V3(x0, 8, 0));
+      if (t > 0) c.push_back(V3(x0, -4, 0));
+    }
+    c.erase(c.begin() + 2);  // the last tooth's right side rises from the back's corner
+  } else {
+    c = {V3(-10, -10, 0), V3(10, -10, 0), V3(10, 10, 0), V3(-10, 10, 0)};
+  }
+  return Spread(c, n);
 }
 
 Segs Chain(const std::vector<V3>& pts, bool closed) {
@@ -391,6 +440,58 @@ BENCHMARK(BM_LoopOffsetPolygonInwards)
 
 
 // The signed area of the closed chains of line pieces in out.
+// The closed loops the pieces make, end to start (ends meeting within
+// 1e-9 of the size), and in open the pieces whose end starts no piece or
+// whose start ends none.
+int ClosedLoops(const Segs& out, int* open) {
+  const auto key = [](const V3& p) {
+    return std::make_pair(std::llround(p.x / kDistTol), std::llround(p.y / kDistTol));
+  };
+  std::map<std::pair<long long, long long>, std::vector<int>> starts;
+  std::vector<V3> ends(static_cast<std::size_t>(out.count));
+  for (int i = 0; i < out.count; ++i) {
+    const BaseSegment<double>* s = out.items[i];
+    if (!s) continue;
+    V3 a, b;
+    s->CalcPnt(a, s->StartT());
+    s->CalcPnt(b, s->EndT());
+    starts[key(a)].push_back(i);
+    ends[static_cast<std::size_t>(i)] = b;
+  }
+  std::vector<int> next(static_cast<std::size_t>(out.count), -1);
+  std::vector<char> taken(static_cast<std::size_t>(out.count), 0);
+  *open = 0;
+  for (int i = 0; i < out.count; ++i) {
+    if (!out.items[i]) continue;
+    auto it = starts.find(key(ends[static_cast<std::size_t>(i)]));
+    int j = -1;
+    if (it != starts.end())
+      for (const int c : it->second)
+        if (!taken[static_cast<std::size_t>(c)]) {
+          j = c;
+          break;
+        }
+    if (j < 0) {
+      ++*open;
+      continue;
+    }
+    taken[static_cast<std::size_t>(j)] = 1;
+    next[static_cast<std::size_t>(i)] = j;
+  }
+  int loops = 0;
+  std::vector<char> seen(static_cast<std::size_t>(out.count), 0);
+  for (int i = 0; i < out.count; ++i) {
+    if (!out.items[i] || seen[static_cast<std::size_t>(i)]) continue;
+    int k = i;
+    while (k >= 0 && !seen[static_cast<std::size_t>(k)]) {
+      seen[static_cast<std::size_t>(k)] = 1;
+      k = next[static_cast<std::size_t>(k)];
+    }
+    if (k == i) ++loops;
+  }
+  return loops;
+}
+
 double LineArea(const Segs& out) {
   double a = 0;
   for (int i = 0; i < out.count; ++i) {
@@ -429,18 +530,77 @@ double Digest(const Segs& out) {
   return static_cast<double>((h ^ (h >> 32)) & 0xffffffffULL);
 }
 
+#ifdef ZARVO_HAVE_CLIPPER
+// The outline on Clipper's integer grid of unit.
+ClipperLib::Path ClipperPath(const std::vector<V3>& pts, double unit) {
+  ClipperLib::Path path;
+  path.reserve(pts.size());
+  for (const V3& p : pts)
+    path.emplace_back(static_cast<ClipperLib::cInt>(std::llround(p.x / unit)),
+                      static_cast<ClipperLib::cInt>(std::llround(p.y / unit)));
+  return path;
+}
+
+// Clipper's offset of the path by d inwards, mitre joins without limit.
+ClipperLib::Paths ClipperInwards(const ClipperLib::Path& path, double d, double unit) {
+  ClipperLib::ClipperOffset co(1e9);  // no mitre limit, as ours
+  co.AddPath(path, ClipperLib::jtMiter, ClipperLib::etClosedPolygon);
+  ClipperLib::Paths res;
+  co.Execute(res, -d / unit);
+  return res;
+}
+#endif
+
+// The first offset in a fresh process, as a modeller's first command has
+// it: the outline is made before the clock starts, one offset timed (its
+// nanoseconds; negative when it gave nothing).
+double TimeFirstLoopOffset(bool ours, int shape, int n) {
+  const std::vector<V3> pts = Polygon(shape, n);
+  const double d = 0.5;
+  if (ours) {
+    const Segs segs = Chain(pts, true);
+    const auto t0 = std::chrono::steady_clock::now();
+    const int pieces = OffsetLoopOurs(segs, d, true);
+    const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
+    return pieces > 0 ? ns : -1;
+  }
+#ifdef ZARVO_HAVE_CLIPPER
+  const double unit = 1e-9 * kSize;
+  const ClipperLib::Path path = ClipperPath(pts, unit);
+  const auto t0 = std::chrono::steady_clock::now();
+  const std::size_t loops = ClipperInwards(path, d, unit).size();
+  const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
+  return loops > 0 ? ns : -1;
+#else
+  return -1;
+#endif
+}
+
+std::string FirstLoopJob(bool ours, int shape, int n) {
+  return std::string("loop_offset_") + (ours ? "ours_" : "clipper_") + std::to_string(shape) + "_" +
+         std::to_string(n);
+}
+
+const FreshJob kFreshLoopJobs[] = {
+    {FirstLoopJob(true, 0, 100), [] { return TimeFirstLoopOffset(true, 0, 100); }},
+    {FirstLoopJob(false, 0, 100), [] { return TimeFirstLoopOffset(false, 0, 100); }},
+    {FirstLoopJob(true, 1, 100), [] { return TimeFirstLoopOffset(true, 1, 100); }},
+    {FirstLoopJob(false, 1, 100), [] { return TimeFirstLoopOffset(false, 1, 100); }},
+};
+
 // Ours beside Clipper (all sizes) and CGAL (to 10^4 points): Clipper's area
 // and least distance must equal ours before its ratio is timed; CGAL's time
 // and its area's difference from ours are counters of their own.
 void BM_LoopOffsetBesidePeers(benchmark::State& state) {
   const int shape = static_cast<int>(state.range(0));
-  const std::vector<V3> pts = Polygon(shape, static_cast<int>(state.range(1)));
+  const std::vector<V3> pts = LoopOutline(shape, static_cast<int>(state.range(1)));
   const Segs segs = Chain(pts, true);
   const double d = 0.5;
   const double size = kSize;
   double ourArea = 0;
   double ourLeast = 0;
   double firstMs = 0;
+  int ourLoops = 0;
   {
     Segs out;
     const auto t0 = std::chrono::steady_clock::now();
@@ -448,6 +608,12 @@ void BM_LoopOffsetBesidePeers(benchmark::State& state) {
     firstMs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() * 1e3;
     state.counters["ours_first_ns"] = firstMs * 1e6;
     if (!CheckOurs(state, pts, out, d, "ours", &ourLeast)) return;
+    int open = 0;
+    ourLoops = ClosedLoops(out, &open);
+    if (open > 0) {
+      FailCheck(state, "our offset leaves " + std::to_string(open) + " open ends");
+      return;
+    }
     ourArea = LineArea(out);
     state.counters["ours_digest"] = Digest(out);
   }
@@ -470,16 +636,9 @@ void BM_LoopOffsetBesidePeers(benchmark::State& state) {
 #ifdef ZARVO_HAVE_CLIPPER
   // Integer coordinates of 1e-9 of the size.
   const double unit = 1e-9 * size;
-  ClipperLib::Path path;
-  path.reserve(pts.size());
-  for (const V3& p : pts)
-    path.emplace_back(static_cast<ClipperLib::cInt>(std::llround(p.x / unit)),
-                      static_cast<ClipperLib::cInt>(std::llround(p.y / unit)));
+  const ClipperLib::Path path = ClipperPath(pts, unit);
   auto peer = [&] {
-    ClipperLib::ClipperOffset co(1e9);  // no mitre limit, as ours
-    co.AddPath(path, ClipperLib::jtMiter, ClipperLib::etClosedPolygon);
-    ClipperLib::Paths res;
-    co.Execute(res, -d / unit);
+    ClipperLib::Paths res = ClipperInwards(path, d, unit);
     benchmark::DoNotOptimize(res.size());
     return res;
   };
@@ -498,6 +657,10 @@ void BM_LoopOffsetBesidePeers(benchmark::State& state) {
       }
     }
     state.counters["clipper_area_err"] = RelDiff(std::fabs(area - ourArea), std::fabs(ourArea));
+    if (static_cast<int>(res.size()) != ourLoops) {
+      FailCheck(state, "Clipper's offset has " + std::to_string(res.size()) + " loops, ours " + std::to_string(ourLoops));
+      return;
+    }
     // The peer rounds the outline's corners to its grid, which turns each
     // edge by up to about unit / its length; the edge's offset line then
     // moves by up to d unit / its length at its ends, which changes the
@@ -524,10 +687,29 @@ void BM_LoopOffsetBesidePeers(benchmark::State& state) {
   RunOurs(state, "Clipper (libpolyclipping-dev)", ours);
 #endif
 }
+// The same sizes over all four outlines of LoopOutline.
+void LoopPeerSizes(benchmark::internal::Benchmark* b) {
+  for (int shape : {0, 1, 2, 3})
+    for (int n : {100, 1000, 10000, 100000})
+      if (n <= 1000 || BenchBig()) b->Args({shape, n});
+}
 BENCHMARK(BM_LoopOffsetBesidePeers)
-    ->Apply(LoopSizes)
-    ->ArgNames({"star", "points"})
+    ->Apply(LoopPeerSizes)
+    ->ArgNames({"shape", "points"})
     ->Unit(benchmark::kMillisecond);
+
+// The first loop offset of 10^2 points in a fresh process beside Clipper's
+// first offset, each side alone in its own process per iteration (the
+// steady rows above check that both give the same offset).
+void BM_LoopOffsetFirstCall(benchmark::State& state) {
+  const int shape = static_cast<int>(state.range(0));
+#ifdef ZARVO_HAVE_CLIPPER
+  RunFreshRatio(state, "Clipper, first call", FirstLoopJob(true, shape, 100), FirstLoopJob(false, shape, 100));
+#else
+  RunFreshRatio(state, "Clipper (libpolyclipping-dev)", FirstLoopJob(true, shape, 100), "");
+#endif
+}
+BENCHMARK(BM_LoopOffsetFirstCall)->ArgName("star")->Arg(0)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 void BM_LoopOffsetOpenChain50(benchmark::State& state) {
   std::vector<V3> pts;

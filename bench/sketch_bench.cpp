@@ -4,13 +4,12 @@
 //
 // Overlap: the search for the target polygons whose boxes meet the new
 // polygon's box within the working tolerance (Polys::CalculateOverlapPolI,
-// one pass over the polygons' boxes) beside CGAL's box_intersection_d
-// between the same polygon boxes and the query box widened by the
-// tolerance (closed boxes, CGAL's default and fastest documented set-up;
-// the boxes are made once, outside the timing, as ours are made when the
-// target is read). Before timing, both must find the same polygons; during
-// it, both answer count and index sum, which must agree. Ratio below 1:
-// ours is faster.
+// one pass over the polygons' boxes) beside a plain loop over the same
+// boxes kept flat between calls (made once, outside the timing, as ours are
+// made when the target is read). CGAL's box_intersection_d, which copies
+// and sorts every box for the one query box, is timed beside as information
+// ("cgal_box_ns"). Before timing, all must find the same polygons; during
+// it, both answer count and index sum. Ratio below 1: ours is faster.
 //
 // Build: the whole build after the chain export, on the target read once
 // per edit (as the server reads it only when the mesh changed): overlap
@@ -25,8 +24,10 @@
 // squares already in the target (their loops the regions), made into the
 // build's curve set and handed to the output step (OutputCurs: the
 // boolean, the replaced curves removed, the result written), beside
-// Clipper's union of the same loops (integer coordinates of 1e-6, inside
-// its fast range; non-zero fill). The host write only measures: it sums
+// Clipper's union of the squares whose boxes meet the clicked outline's
+// (the peer's scan for them timed with it: the edit's work, not the
+// layer's; integer coordinates of 1e-6, inside its fast range; non-zero
+// fill). The host write only measures: it sums
 // the written outline. Before timing both must give the same outline
 // length: ours the written curves plus the squares it does not remove.
 
@@ -159,7 +160,7 @@ void BM_PolygonOverlap(benchmark::State& state) {
   double qhi[3] = {box.max.x + kTol, box.max.y + kTol, box.max.z + kTol};
   std::vector<QBox> query{QBox(qlo, qhi, -1)};
   std::vector<int> found;
-  auto peer = [&]() -> long long {
+  auto cgal = [&]() -> long long {
     found.clear();
     CGAL::box_intersection_d(boxes.begin(), boxes.end(), query.begin(), query.end(),
                              [&](const QBox& a, const QBox&) { found.push_back(a.info()); });
@@ -167,16 +168,42 @@ void BM_PolygonOverlap(benchmark::State& state) {
     std::sort(found.begin(), found.end());
     return Mix(found);
   };
+  cgal();
+  const std::vector<int> cgalFound = found;
+  {
+    // Beside, as information: CGAL's search copies and sorts every box for
+    // the one query box.
+    const int reps = 20;
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int k = 0; k < reps; ++k) benchmark::DoNotOptimize(cgal());
+    state.counters["cgal_box_ns"] = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / reps * 1e9;
+  }
+#endif
+  // The peer: a plain loop over the same boxes, kept flat between calls.
+  std::vector<BBox<double>> flat;
+  flat.reserve(static_cast<std::size_t>(t.polys.pols.count));
+  for (int i = 0; i < t.polys.pols.count; ++i) flat.push_back(t.polys.pols.items[i]->box);
+  std::vector<int> looped;
+  auto peer = [&]() -> long long {
+    looped.clear();
+    for (std::size_t i = 0; i < flat.size(); ++i)
+      if (box.IsBoxOverlap(flat[i], kTol)) looped.push_back(static_cast<int>(i));
+    return Mix(looped);
+  };
   ours();
   peer();
-  if (std::vector<int>(out.items, out.items + out.count) != found || found.empty()) {
-    FailCheck(state, "the overlapped polygons differ: " + Num(out.count) + " against " + Num(double(found.size())));
-  } else {
-    RunRatio(state, "CGAL box_intersection_d", ours, peer);
+  const std::vector<int> mine(out.items, out.items + out.count);
+#ifdef ZARVO_HAVE_CGAL
+  if (cgalFound != looped) {
+    FailCheck(state, "CGAL's overlapped polygons differ from the loop's");
+    return;
   }
-#else
-  RunOurs(state, "CGAL (libcgal-dev)", ours);
 #endif
+  if (mine != looped || looped.empty()) {
+    FailCheck(state, "the overlapped polygons differ: " + Num(out.count) + " against " + Num(double(looped.size())));
+  } else {
+    RunRatio(state, "a plain loop over the boxes", ours, peer);
+  }
   state.counters["quads"] = static_cast<double>(t.polys.pols.count);
   state.counters["overlapped"] = static_cast<double>(out.count);
   op->done(op->state, EDERR_USERABORT, 0);
@@ -341,20 +368,34 @@ void BM_LineBuildCurveAdd(benchmark::State& state) {
   for (const auto& s : sq)
     loops.push_back(ToPath({{s[0], s[1], 0}, {s[0] + 1, s[1], 0}, {s[0] + 1, s[1] + 1, 0}, {s[0], s[1] + 1, 0}}));
   const ClipperLib::Path clicked = ToPath(Clicked());
+  // The peer unites only the squares whose boxes meet the clicked outline's
+  // (its scan for them timed with it): the edit's work, not the layer's.
+  double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
+  for (const V3& p : Clicked()) {
+    lo[0] = std::fmin(lo[0], p.x), lo[1] = std::fmin(lo[1], p.y);
+    hi[0] = std::fmax(hi[0], p.x), hi[1] = std::fmax(hi[1], p.y);
+  }
+  auto meets = [&](const std::array<double, 2>& q) {
+    return q[0] <= hi[0] && lo[0] <= q[0] + 1 && q[1] <= hi[1] && lo[1] <= q[1] + 1;
+  };
   auto peer = [&] {
     ClipperLib::Clipper c;
-    c.AddPaths(loops, ClipperLib::ptSubject, true);
+    for (std::size_t i = 0; i < sq.size(); ++i)
+      if (meets(sq[i])) c.AddPath(loops[i], ClipperLib::ptSubject, true);
     c.AddPath(clicked, ClipperLib::ptSubject, true);
     ClipperLib::Paths res;
     c.Execute(ClipperLib::ctUnion, res, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
     return res;
   };
-  const double peerOutline = Perimeter(peer());
+  int touched = 0;
+  for (const auto& q : sq) touched += meets(q);
+  state.counters["touched"] = touched;
+  const double peerOutline = Perimeter(peer()) + 4.0 * static_cast<double>(static_cast<int>(sq.size()) - touched);
   if (!(std::fabs(ourOutline - peerOutline) <= 1e-6 * peerOutline)) {
     FailCheck(state, "our outline " + Num(ourOutline) + ", Clipper's " + Num(peerOutline));
     return;
   }
-  RunRatio(state, "Clipper union", [&] { ours.Run(); }, [&] { benchmark::DoNotOptimize(peer().size()); });
+  RunRatio(state, "Clipper union of the touched squares", [&] { ours.Run(); }, [&] { benchmark::DoNotOptimize(peer().size()); });
 #else
   (void)ourOutline;
   RunOurs(state, "Clipper (libpolyclipping-dev)", [&] { ours.Run(); });

@@ -1,16 +1,18 @@
-// Snapping one tool event (CSnap::SnapPoint): candidate collection over the
-// whole engine, then the modes. The scenes: 10^4 and 10^5 line segments of
+// Snapping one tool event (CSnap::SnapPoint): candidate collection through
+// the engine's kept index, then the modes. The scenes: 10^4 and 10^5 line segments of
 // length 0.8 on a unit lattice, and 10^4 unit quads; the cursor 0.03 off
 // the middle of a central segment (or quad edge), a reach of 0.1, so the
 // nearest point wins and no end lies within reach. Orthographic (top) and
 // perspective (the camera above the cursor) views; END+NEAR and all modes.
 //
 // Peer: CGAL's AABB tree over the same segments (the quads' edges), built
-// and queried (closest_point) per event, as a tool without a kept index
-// would; "peer_query_ns" is the query alone on a tree built beforehand.
-// Before timing, the END+NEAR rows check that both sides find the same
-// point; the all-modes rows time ours alone (the other modes do work the
-// peer does not). "ours_ns" at 10^5 segments is the per-event time to hold
+// once with accelerate_distance_queries and queried (closest_point) per
+// event, as ours keeps its candidate index between events;
+// "peer_rebuilt_ns" is a tree built and queried per event, as information.
+// The first event builds ours' index; it happens before timing. Before
+// timing, the END+NEAR rows check that both sides find the same point; the
+// all-modes rows time ours alone (the other modes do work the peer does
+// not). "ours_ns" at 10^5 segments is the per-event time to hold
 // against the 16 ms of one frame.
 
 #include <benchmark/benchmark.h>
@@ -125,26 +127,29 @@ void BM_SnapPoint(benchmark::State& state) {
   cs.reserve(b.segs.size());
   for (const Seg& s : b.segs) cs.emplace_back(K::Point_3(s.a.x, s.a.y, s.a.z), K::Point_3(s.b.x, s.b.y, s.b.z));
   const K::Point_3 q(b.at.x, b.at.y, b.at.z);
-  auto peer = [&] {
-    Tree tree(cs.begin(), cs.end());
-    benchmark::DoNotOptimize(tree.closest_point(q));
-  };
+  // The peer keeps its tree between events, as ours keeps its index: built
+  // once with the distance-query acceleration, queried per event.
+  Tree kept(cs.begin(), cs.end());
+  kept.accelerate_distance_queries();
+  auto peer = [&] { benchmark::DoNotOptimize(kept.closest_point(q)); };
   {
-    Tree tree(cs.begin(), cs.end());
-    const K::Point_3 p = tree.closest_point(q);
+    const K::Point_3 p = kept.closest_point(q);
     if (!all && (V3(p.x(), p.y(), p.z()) - b.expect).Len() > 1e-9) {
       FailCheck(state, "CGAL found " + Num(p.x()) + " " + Num(p.y()));
       return;
     }
-    tree.accelerate_distance_queries();
-    const int reps = 200;
+    // Beside, as information: a tree built and queried per event.
+    const int reps = 5;
     const auto t0 = std::chrono::steady_clock::now();
-    for (int k = 0; k < reps; ++k) benchmark::DoNotOptimize(tree.closest_point(q));
-    state.counters["peer_query_ns"] =
+    for (int k = 0; k < reps; ++k) {
+      Tree tree(cs.begin(), cs.end());
+      benchmark::DoNotOptimize(tree.closest_point(q));
+    }
+    state.counters["peer_rebuilt_ns"] =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / reps * 1e9;
   }
   if (!all) {
-    RunRatio(state, "CGAL AABB_tree", ours, peer);
+    RunRatio(state, "CGAL AABB_tree kept between events", ours, peer);
     return;
   }
   RunOurs(state, "", ours);

@@ -132,11 +132,21 @@ std::uint8_t RegionMark(const void* p) {
 
 bool InRegions(const void* p) { return RegionMark(p) != kRegionNone; }
 
+// The blocks a process maps first keep small pages. A short first command
+// touches a few objects of many sizes, each its own block: as huge pages
+// every such block is zeroed whole (2 MiB) at its first write, and the
+// kernel may compact memory for it, which made a first small offset cost
+// ten to twenty times its steady time. A large build maps many blocks
+// more, and those get huge pages.
+constexpr int kSmallPagedBlocks = 32;
+std::atomic<int> mappedBlocks{0};
+
 // A mapping of `bytes` (a multiple of the block size) aligned to the block
 // size, marked so that the array buffers in it are told apart from heap
 // ones (a mapping without its mark serves no one); null when the system
-// has none.
-void* MapRegion(std::size_t bytes, std::uint8_t mark) {
+// has none. huge: the mapping asks for huge pages.
+void* MapRegion(std::size_t bytes, std::uint8_t mark, bool huge = true) {
+  static_cast<void>(huge);  // without huge pages on the system
 #if defined(__linux__)
   // A block more than asked, then the aligned part kept.
   void* raw = mmap(nullptr, bytes + kBlock, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -148,7 +158,7 @@ void* MapRegion(std::size_t bytes, std::uint8_t mark) {
   if (at + bytes + kBlock > end) munmap(reinterpret_cast<void*>(end), at + bytes + kBlock - end);
   void* b = reinterpret_cast<void*>(start);
 #if defined(MADV_HUGEPAGE)
-  madvise(b, bytes, MADV_HUGEPAGE);
+  if (huge) madvise(b, bytes, MADV_HUGEPAGE);
 #endif
 #else
   void* b = std::aligned_alloc(kBlock, bytes);
@@ -176,7 +186,10 @@ void UnmapRegion(void* b, std::size_t bytes) {
 #endif
 }
 
-void* MapBlock() { return MapRegion(kBlock, kRegionBlock); }
+void* MapBlock() {
+  const bool huge = mappedBlocks.fetch_add(1, std::memory_order_relaxed) >= kSmallPagedBlocks;
+  return MapRegion(kBlock, kRegionBlock, huge);
+}
 
 void UnmapBlock(void* b) { UnmapRegion(b, kBlock); }
 

@@ -3,7 +3,10 @@
 
 #include "geometry/mesh/Curs.h"
 
+#include <initializer_list>
+
 #include "foundation/math/CSys.h"
+#include "foundation/math/PAxis.h"
 #include "foundation/math/VectorArray.h"
 #include "geometry/surfaces/GeomPick.h"
 
@@ -63,11 +66,23 @@ void Curs::TransfPointsWorldToCs(const CSys<double>& cs) {
 // ====================================================================== cuts
 
 void Curs::CutCursCurs(Container<Index>& cuts, Curs& other, double tol, e_PAxis axis) {
+  // Only pairs whose curve boxes meet in the cut plane can cross: the others
+  // are not handed to the curve cut, which would find their boxes apart only
+  // after giving both curves a cut cache, so that an edit costs the curves
+  // it touches rather than every curve of the layer.
+  const int ax = axis >= 0 && axis <= 7 ? axis : PAXIS_FREE;
+  const int xa = xpaxis[ax], ya = ypaxis[ax];
+  auto apart = [&](const Cur& a, const Cur& b) {
+    if (!a.box.isSet || !b.box.isSet) return false;  // the curve cut decides
+    for (const int c : {xa, ya})
+      if (a.box.min[c] - tol > b.box.max[c] || b.box.min[c] - tol > a.box.max[c]) return true;
+    return false;
+  };
   for (int i = 0; i < other.curs.count; ++i) {
     Cur* o = other.curs.items[i];
     if (!o) continue;
     for (int j = 0; j < curs.count; ++j)
-      if (curs.items[j]) o->CutCurveBB(cuts, *curs.items[j], axis, tol);
+      if (curs.items[j] && !apart(*o, *curs.items[j])) o->CutCurveBB(cuts, *curs.items[j], axis, tol);
   }
 }
 

@@ -259,7 +259,7 @@ class Curs {
   void CalculateInsideLoopCurs(DynamicArray<int>& count, Curs& loops, double tol, e_PAxis axis);
   // The same for the listed curves only; the others stay 0 (indices naming
   // no curve are skipped).
-  void CalculateInsideLoopCurs(DynamicArray<int>& count, DynamicArray<int> subset, Curs& loops, double tol,
+  void CalculateInsideLoopCurs(DynamicArray<int>& count, const DynamicArray<int>& subset, Curs& loops, double tol,
                                e_PAxis axis);
   // Every curve equal to a curve of other (within tol) is moved into common
   // and its equals deleted from other; deletion moves the last curve into

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "foundation/containers/DynamicArray2D.h"
 #include "foundation/math/BBox.h"
@@ -71,6 +72,48 @@ void ProjectPoints(Points<double>& pts, e_PAxis axis) {
     p = V3(p[xa], p[ya], 0.0);
   }
 }
+
+// The loops' boxes in the plane of the containment test, kept flat so that
+// a curve is tested only against the loops its box meets: a loop whose box
+// the curve's misses cannot contain it (Cur::IsCurveInsideLoop rejects the
+// same pairs first), and a layer of many curves is not walked loop by loop.
+class LoopBoxes {
+ public:
+  LoopBoxes(const Curs& loops, e_PAxis axis) : valid(axis >= 0 && axis <= 7) {
+    if (!valid) return;
+    xa = xpaxis[axis];
+    ya = ypaxis[axis];
+    boxes.reserve(static_cast<std::size_t>(loops.curs.count));
+    for (int l = 0; l < loops.curs.count; ++l) {
+      const Cur* c = loops.curs.items[l];
+      if (c && c->box.isSet)
+        boxes.push_back({c->box.min[xa], c->box.min[ya], c->box.max[xa], c->box.max[ya], l});
+    }
+  }
+
+  // The number of loops containing c.
+  int CountContaining(Cur& c, Curs& loops, double tol, e_PAxis axis) const {
+    if (!valid || !c.box.isSet) return 0;
+    const double x0 = c.box.min[xa], y0 = c.box.min[ya], x1 = c.box.max[xa], y1 = c.box.max[ya];
+    int n = 0;
+    for (const Box& b : boxes) {
+      // The rejection of IsCurveInsideLoop, written the same way so that
+      // it passes the very same pairs.
+      if (x0 - tol > b.x1 || b.x0 - tol > x1 || y0 - tol > b.y1 || b.y0 - tol > y1) continue;
+      if (c.IsCurveInsideLoop(*loops.curs.items[b.loop], tol, axis)) ++n;
+    }
+    return n;
+  }
+
+ private:
+  struct Box {
+    double x0, y0, x1, y1;
+    int loop;
+  };
+  bool valid;
+  int xa = 0, ya = 0;
+  std::vector<Box> boxes;
+};
 
 }  // namespace
 
@@ -211,24 +254,20 @@ bool Curs::PickSegTanEnd(Vec3<double>& tan, const CurPick<double>& pick) {
 
 void Curs::CalculateInsideLoopCurs(DynamicArray<int>& count, Curs& loops, double tol, e_PAxis axis) {
   count.ReAlloc(curs.count);
-  for (int i = 0; i < curs.count; ++i) {
-    count.items[i] = 0;
-    if (!curs.items[i]) continue;
-    for (int l = 0; l < loops.curs.count; ++l)
-      if (loops.curs.items[l] && curs.items[i]->IsCurveInsideLoop(*loops.curs.items[l], tol, axis))
-        ++count.items[i];
-  }
+  for (int i = 0; i < curs.count; ++i) count.items[i] = 0;
+  LoopBoxes boxes(loops, axis);
+  for (int i = 0; i < curs.count; ++i)
+    if (curs.items[i]) count.items[i] = boxes.CountContaining(*curs.items[i], loops, tol, axis);
 }
 
-void Curs::CalculateInsideLoopCurs(DynamicArray<int>& count, DynamicArray<int> subset, Curs& loops, double tol,
+void Curs::CalculateInsideLoopCurs(DynamicArray<int>& count, const DynamicArray<int>& subset, Curs& loops, double tol,
                                    e_PAxis axis) {
   count.ReAlloc(curs.count);
   for (int i = 0; i < curs.count; ++i) count.items[i] = 0;
+  LoopBoxes boxes(loops, axis);
   for (const int i : subset) {
     if (i < 0 || i >= curs.count || !curs.items[i]) continue;
-    for (int l = 0; l < loops.curs.count; ++l)
-      if (loops.curs.items[l] && curs.items[i]->IsCurveInsideLoop(*loops.curs.items[l], tol, axis))
-        ++count.items[i];
+    count.items[i] = boxes.CountContaining(*curs.items[i], loops, tol, axis);
   }
 }
 

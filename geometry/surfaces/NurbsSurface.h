@@ -305,7 +305,9 @@ class NurbsSurface : public GridSurface<T> {
   // The divisions along U and V (for EvalIsoPntsNorms) whose grid follows
   // the surface within the chord tolerance tol: the surface point halfway
   // along every grid edge lies within tol of the edge's midpoint, and the
-  // point at every cell's centre within tol of the mean of its corners (a
+  // point at every cell's centre within tol of the mean of its corners and
+  // of the middle of its diagonal from its first corner (least u and v) to
+  // its last, along which a display splits the cell into two triangles (a
   // closed direction's seam cells included). Each direction starts from a
   // bound of the net's second differences across it, is measured on the
   // surface and rescaled, then raised until the grid holds; it comes out

@@ -12,6 +12,7 @@
 #include "foundation/math/BRay.h"
 #include "foundation/math/VectorArray.h"
 #include "geometry/surfaces/NurbsSurface.h"
+#include "geometry/surfaces/SurfaceSearch.h"
 
 namespace {
 
@@ -187,6 +188,66 @@ TEST(NurbsSurfaceChord, DensityMeetsTheToleranceOnWavyCollapsedFlatAndClosedSurf
       V3c q;
       s.CalcPnt(q, us.items[us.count / 2], vs.items[vs.count / 3]);
       EXPECT_LE((p.items[(vs.count / 3) * e.x + us.count / 2] - q).Len(), 1e-12 * Size(s));
+    }
+  }
+}
+
+// The farthest of the display triangles' centroids and edge midpoints from
+// the surface (the foot of each found by Gauss-Newton steps from the
+// parameters it has in its cell): two triangles a cell, split along the
+// diagonal from the cell's first corner to its last.
+double WorstTriangleGap(const NurbsSurface<double>& s, const DynamicArray<double>& us, const DynamicArray<double>& vs) {
+  const auto at = [&](double u, double v) {
+    V3c p;
+    s.CalcPnt(p, u, v);
+    return p;
+  };
+  double worst = 0;
+  const double w[4][3] = {{1 / 3., 1 / 3., 1 / 3.}, {0.5, 0.5, 0}, {0, 0.5, 0.5}, {0.5, 0, 0.5}};
+  for (int a = 0; a + 1 < us.count; ++a) {
+    for (int b = 0; b + 1 < vs.count; ++b) {
+      const double u0 = us.items[a], u1 = us.items[a + 1], v0 = vs.items[b], v1 = vs.items[b + 1];
+      const double tris[2][3][2] = {{{u0, v0}, {u1, v0}, {u1, v1}}, {{u0, v0}, {u1, v1}, {u0, v1}}};
+      for (const auto& t : tris) {
+        const V3c c[3] = {at(t[0][0], t[0][1]), at(t[1][0], t[1][1]), at(t[2][0], t[2][1])};
+        for (const auto& k : w) {
+          const V3c x = c[0] * k[0] + c[1] * k[1] + c[2] * k[2];
+          SurFoot<double, V3c> foot;
+          foot.uv = Vec2<double>(t[0][0] * k[0] + t[1][0] * k[1] + t[2][0] * k[2],
+                                 t[0][1] * k[0] + t[1][1] * k[1] + t[2][1] * k[2]);
+          foot.pos = at(foot.uv.x, foot.uv.y);
+          foot.dist = (foot.pos - x).Len();
+          PolishSurfFoot(s, foot, x);
+          worst = std::max(worst, (foot.pos - x).Len());
+        }
+      }
+    }
+  }
+  return worst;
+}
+
+// Every triangle the display makes of the chosen grid lies within the
+// tolerance, also where the grid's edges and cell means lie on the surface
+// but the cells twist (a saddle z = xy / 10 as a bicubic: its iso lines are
+// straight, the diagonals of its cells are not on it).
+TEST(NurbsSurfaceChord, EveryDisplayTriangleLiesWithinTheTolerance) {
+  std::vector<std::pair<const char*, std::unique_ptr<ChordSheet>>> cases;
+  cases.emplace_back("wavy rational sheet", Wavy());
+  cases.emplace_back("twisted saddle", std::make_unique<ChordSheet>(
+                                           4, 4,
+                                           [](int i, int j) {
+                                             const double x = i * 10.0 / 3, y = j * 10.0 / 3;
+                                             return V3c(x, y, x * y / 10);
+                                           },
+                                           [](int, int) { return 1.0; }));
+  for (auto& [name, sheet] : cases) {
+    const NurbsSurface<double>& s = sheet->s;
+    for (double rel : {1e-2, 1e-3, 1e-4}) {
+      SCOPED_TRACE(std::string(name) + " at " + std::to_string(rel));
+      const double tol = rel * Size(s);
+      DynamicArray<double> us, vs;
+      s.CalcChordIsoT(us, vs, tol);
+      EXPECT_LE(WorstTriangleGap(s, us, vs), tol);
     }
   }
 }

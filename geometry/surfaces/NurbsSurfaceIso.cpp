@@ -604,8 +604,10 @@ Vec3<T> NurbsSurface<T>::CalcChordGaps(Vec2<int> n) const {
     const PntP<T>* mid = g.rows[a];
     const PntP<T>* hi = g.rows[a + 1];
     for (int b = 0; b < vs.count; b += 2) Widen(gu, mid[b].cp, (lo[b].cp + hi[b].cp) * T(0.5));
-    for (int b = 1; b < vs.count; b += 2)
+    for (int b = 1; b < vs.count; b += 2) {
       Widen(gc, mid[b].cp, (lo[b - 1].cp + hi[b - 1].cp + lo[b + 1].cp + hi[b + 1].cp) * T(0.25));
+      Widen(gc, mid[b].cp, (lo[b - 1].cp + hi[b + 1].cp) * T(0.5));  // the triangles' diagonal
+    }
   }
   return Vec3<T>(std::sqrt(gu), std::sqrt(gv), std::sqrt(gc));
 }
@@ -776,7 +778,11 @@ void MeasurePart(ChordGapsBy<T>& g, const NurbsSurface<T>& s, const DynamicArray
     for (int a = a0; a <= a1; a += 2) Widen(block(g.bv, lineU(a), j), at(a, b), (at(a, b - 1) + at(a, b + 1)) * T(0.5));
     for (int a = a0 + 1; a < a1; a += 2) {
       const Vec3<T> mean = (at(a - 1, b - 1) + at(a + 1, b - 1) + at(a - 1, b + 1) + at(a + 1, b + 1)) * T(0.25);
-      Widen(block(g.bc, ownU[a / 2], j), at(a, b), mean);
+      T& gap = block(g.bc, ownU[a / 2], j);
+      Widen(gap, at(a, b), mean);
+      // The triangles split each cell along this diagonal, whose middle a
+      // twisted cell keeps farther from the surface than the corners' mean.
+      Widen(gap, at(a, b), (at(a - 1, b - 1) + at(a + 1, b + 1)) * T(0.5));
     }
   }
 }

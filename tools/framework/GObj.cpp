@@ -167,6 +167,7 @@ bool GObj::IsEmpty() const {
 }
 
 void GObj::ResetGeom() {
+  GeomChanged();
   volumes.FreeVolumes();
   if (Polys* p = polys.Obj()) p->Reset();
   curs.curs.Reset();

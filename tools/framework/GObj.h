@@ -425,6 +425,14 @@ class GObj : public Choice {
                        int reduce, GObj* target, const CSys<double>& plane, bool sliceLines, double tol,
                        st_UV_OPTIONS* uv);
 
+  // Counts the rebuilds of the working geometry (ResetGeom and the Alloc
+  // steps), so that what is kept over it, such as a snapping engine's
+  // candidate index, knows when to rebuild. Code that changes the curves,
+  // polygons or surfaces in place (the same number of them) calls
+  // GeomChanged.
+  void GeomChanged() { ++geomSerial; }
+  unsigned GeomSerial() const { return geomSerial; }
+
   bool initialised = false;  // set by IniObj
   SSlave<Wrap> node;         // the build-tree node holding the object, if any
   SSlave<GObj> modifier;     // the modifier that last changed the output
@@ -434,4 +442,7 @@ class GObj : public Choice {
   CGroups groups;        // over curs
   CVolumes volumes;
   SSlave<GObj> parent;   // the parent object; empty when there is none
+
+ private:
+  unsigned geomSerial = 0;
 };

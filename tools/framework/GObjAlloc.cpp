@@ -12,6 +12,7 @@ void AllocGroups(GObj& o) { o.groups.Alloc(o.curs.CheckAxis(), 1e-10); }
 
 void GObj::Alloc(ObjAllocFlag flags) {
   if (!elements) return;
+  GeomChanged();
   if (flags & kAllocCurs) {
     curs.AllocCurs(*elements);
     if (flags & kAllocGroups) AllocGroups(*this);
@@ -29,6 +30,7 @@ void GObj::Alloc(ObjAllocFlag flags) {
 
 void GObj::Alloc(bool curves, bool groupsToo, bool polygons, bool uv, bool topology, bool vols) {
   if (!elements) return;
+  GeomChanged();
   if (curves) {
     curs.AllocCurs(*elements);
     if (groupsToo) AllocGroups(*this);
@@ -53,6 +55,7 @@ bool GObj::AllocObjectTopo(bool uv) {
 
 bool GObj::AllocVolumesUV(bool uv, bool curves) {
   if (!elements) return true;
+  GeomChanged();
   if (curves) curs.AllocCurs(*elements);
   volumes.AllocVolumesUV(*elements, uv, true, true);
   return true;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <initializer_list>
 #include <vector>
@@ -243,6 +244,76 @@ TEST(GObjCurveBool, AddSwallowsAnOldLoopTheNewOneEnclosesWithoutCuttingIt) {
   EXPECT_EQ(e.calls[0].items[0].size(), 5u);  // the new square alone
   EXPECT_EQ(e.calls[1].kind, 'R');
   EXPECT_EQ(e.calls[1].elem, 9);
+}
+
+// Every boolean mode gives the same pieces and replaces the same curves
+// whether or not the layer holds 10^4 squares the new outline does not
+// touch, a fifth of them just beside it (their boxes apart from the
+// outline's by 10 tol); the squares go before or after the touched curves.
+TEST(GObjCurveBool, UntouchedSquaresChangeNoResult) {
+  struct Sorted {
+    std::vector<std::array<double, 6>> pieces;
+    std::vector<int> cutElems;
+    std::vector<std::array<double, 3>> cutPoints;
+  };
+  auto square = [](double x, double y, double s) {
+    return Pts({{x, y, 0}, {x + s, y, 0}, {x + s, y + s, 0}, {x, y + s, 0}});
+  };
+  auto run = [&](e_RTBOOL mode, int padding, bool before) {
+    GObj o;
+    Curs regions, fresh;
+    o.curs.pnts->pnt.ReAllocMem(4 * (padding + 8));
+    regions.pnts->pnt.ReAllocMem(4 * (padding + 8));
+    auto add = [&](const VectorArray<V3, double>& p, int elem, bool region) {
+      // Room for every curve at once: growing by a few slots at a time
+      // would copy the point arrays over and over.
+      const int room = 4 * (padding + 8);
+      const int i = o.curs.AddPolyLine(p, true, 1, room);
+      o.curs.curs.items[i]->srcElem = elem;
+      if (region) regions.AddPolyLine(p, true, 1, room);
+    };
+    auto pad = [&] {
+      const int side = static_cast<int>(std::ceil(std::sqrt(double(padding))));
+      for (int k = 0; k < padding; ++k) {
+        // A lattice of unit squares from x = 10 on, and every fifth one
+        // close beside the outline (right of x = 3 + 10 tol).
+        const double x = k % 5 == 0 ? 3 + 10 * kTol + 0.001 * (k % 97) : 10 + 2.0 * (k % side);
+        const double y = k % 5 == 0 ? 0.5 + 0.001 * (k % 89) : 2.0 * (k / side);
+        add(square(x, y, k % 5 == 0 ? 0.5 : 1.0), 1000 + k, k % 2 == 0);
+      }
+    };
+    if (before) pad();
+    add(square(0, 0, 2), 7, true);        // crossed by the new outline
+    add(square(2.5, 2.5, 0.3), 8, true);  // inside it, not crossed
+    add(Pts({{2.2, 2, 0}, {2.2, 3.5, 0}}), 9, false);  // an open curve across its edge
+    if (!before) pad();
+    fresh.AddPolyLine(Pts({{1, 1, 0}, {3, 1, 0}, {3, 3, 0}, {1, 3, 0}}), true, 2, 4);
+    Curs out;
+    DynamicArray<int> cut;
+    VectorArray<V3, double> at;
+    o.RT_CURS_bool(out, &cut, regions, fresh, mode, kTol, PlaneK({0, 0, 1}), &at);
+    Sorted r;
+    for (const Piece& p : Segments(out)) r.pieces.push_back({p.a.x, p.a.y, p.a.z, p.b.x, p.b.y, p.b.z});
+    for (const int i : cut) r.cutElems.push_back(o.curs.curs.items[i]->srcElem);
+    for (int i = 0; i < at.count; ++i) r.cutPoints.push_back({at[i].x, at[i].y, at[i].z});
+    std::sort(r.pieces.begin(), r.pieces.end());
+    std::sort(r.cutElems.begin(), r.cutElems.end());
+    std::sort(r.cutPoints.begin(), r.cutPoints.end());
+    return r;
+  };
+  for (const e_RTBOOL mode : {RTBOOL_Union, RTBOOL_Subtract, RTBOOL_Intersect, RTBOOL_CutOnly}) {
+    SCOPED_TRACE(mode);
+    const Sorted alone = run(mode, 0, false);
+    ASSERT_FALSE(alone.pieces.empty());
+    ASSERT_FALSE(alone.cutElems.empty());
+    for (const bool before : {false, true}) {
+      SCOPED_TRACE(before ? "squares first" : "squares last");
+      const Sorted padded = run(mode, 10000, before);
+      EXPECT_EQ(padded.pieces, alone.pieces);
+      EXPECT_EQ(padded.cutElems, alone.cutElems);
+      EXPECT_EQ(padded.cutPoints, alone.cutPoints);
+    }
+  }
 }
 
 TEST(GObjCurveBool, AddCursWithoutElementsWritesNothing) {

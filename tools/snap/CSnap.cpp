@@ -3,6 +3,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <limits>
+#include <vector>
 
 #include "foundation/math/BBubble.h"
 #include "foundation/math/PAxis.h"
@@ -39,9 +40,32 @@ class Near {
     r = ev.PixSize() * pix;
     a = free ? 0 : xpaxis[axis];
     b = free ? 0 : ypaxis[axis];
+    // The reach's growth with the distance from the camera, for ReachBound
+    // (as BEvent::CalcSnapThreshPersp takes it; 0: the plain reach).
+    if (free && ev.Vpt()) {
+      cam = ev.CamPnt();
+      const double toCursor = (cam - ev.ray.origin).Len();
+      if (toCursor > 0.0) perDist = r / toCursor;
+    }
   }
 
   bool IsFree() const { return free; }
+  const Vec3<double>& At() const { return eye.origin; }
+  const Vec3<double>& Dir() const { return eye.dir; }
+  double R() const { return r; }
+  int A() const { return a; }
+  int B() const { return b; }
+  double EyeDist(const Vec3<double>& p) const { return eye.Dist(p); }
+
+  // At least Bubble's reach at any centre within h of p: the reach grows
+  // with the distance from the camera (BEvent::CalcSnapThreshPersp), which
+  // within the ball is at most the camera's distance from p plus h; that
+  // distance is bounded by the sum of its components (no root to take).
+  double ReachBound(const Vec3<double>& p, double h) const {
+    if (!(perDist > 0)) return r;
+    const Vec3<double> e = cam - p;
+    return perDist * (std::fabs(e.x) + std::fabs(e.y) + std::fabs(e.z) + h);
+  }
 
   // The element's box widened by r against the pick box, cursor +- r.
   bool Box(const BBox<double>& box) const {
@@ -67,6 +91,8 @@ class Near {
   bool free;
   double r = 0;
   int a = 0, b = 0;
+  Vec3<double> cam;
+  double perDist = 0;
 };
 
 }  // namespace
@@ -98,6 +124,14 @@ const BEvent* CSnap::EventC() const { return lw_scene.Obj() ? &lw_scene->event :
 BEvent* CSnap::EventM() { return lw_scene.Obj() ? &lw_scene->event : nullptr; }
 
 void CSnap::AllocBH(const BEvent& ev, bool curves, bool polygons, bool surfaces) {
+  Collect(ev, curves, polygons, surfaces, false);
+}
+
+void CSnap::AllocBHScan(const BEvent& ev, bool curves, bool polygons, bool surfaces) {
+  Collect(ev, curves, polygons, surfaces, true);
+}
+
+void CSnap::Collect(const BEvent& ev, bool curves, bool polygons, bool surfaces, bool scan) {
   candCur.Reset();
   candSeg.Reset();
   candPol.Reset();
@@ -105,9 +139,43 @@ void CSnap::AllocBH(const BEvent& ev, bool curves, bool polygons, bool surfaces)
   candEdg.Reset();
   const Near bh(ev, snapRes.options.SnapThresholdPix);
   const bool free = bh.IsFree();
+  // The elements of one kind to test: all of them for the scan, else those
+  // the kind's kept index answers (rebuilt first when the geometry changed),
+  // in container order either way.
+  auto nearOnes = [&](Kept& kept, const void* items, int n, const void* owner, auto item) -> const std::vector<int>& {
+    near_.clear();
+    if (scan) {
+      for (int i = 0; i < n; ++i) near_.push_back(i);
+      return near_;
+    }
+    if (!kept.Fits(items, n, GeomSerial(), owner)) {
+      std::vector<CandTree::Item> all(static_cast<std::size_t>(n));
+      for (int i = 0; i < n; ++i) item(i, all[static_cast<std::size_t>(i)]);
+      kept.tree.Build(all);
+      kept.Mark(items, n, GeomSerial(), owner);
+    }
+    if (free)
+      kept.tree.Free(near_, bh.At(), bh.Dir(), [&](const Vec3<double>& p) { return bh.EyeDist(p); },
+                     [&](const Vec3<double>& p, double h) { return bh.ReachBound(p, h); });
+    else
+      kept.tree.Ortho(near_, bh.At(), bh.R(), bh.A(), bh.B());
+    return near_;
+  };
+  // An element the index cannot file (none there, or no sphere): every
+  // query answers it.
+  auto unfiled = [](CandTree::Item& it) { it.radius = std::numeric_limits<double>::quiet_NaN(); };
 
   if (curves) {
-    for (int i = 0; i < curs.curs.count; ++i) {
+    const auto& near = nearOnes(keptCur_, curs.curs.items, curs.curs.count, &curs, [&](int i, CandTree::Item& it) {
+      const Cur* c = curs.curs.items[i];
+      if (!c) return unfiled(it);
+      it.box = c->box;
+      BBubble<double> s = c->bubble;
+      if (s.axis != PAXIS_FREE) s.SetBox(c->box, PAXIS_FREE);  // as the free pass refreshes it
+      it.centre = s.centre;
+      it.radius = s.radius;
+    });
+    for (const int i : near) {
       Cur* c = curs.curs.items[i];
       if (!c) continue;
       if (free && c->bubble.axis != PAXIS_FREE) c->RefreshBubble(PAXIS_FREE);
@@ -130,7 +198,14 @@ void CSnap::AllocBH(const BEvent& ev, bool curves, bool polygons, bool surfaces)
   if (!set) return;
 
   if (polygons) {
-    for (int i = 0; i < set->pols.count; ++i) {
+    const auto& near = nearOnes(keptPol_, set->pols.items, set->pols.count, set, [&](int i, CandTree::Item& it) {
+      const Pol* p = set->pols.items[i];
+      if (!p) return unfiled(it);
+      it.box = p->box;
+      it.centre = p->bubble.centre;
+      it.radius = p->bubble.radius;
+    });
+    for (const int i : near) {
       Pol* p = set->pols.items[i];
       if (!p || !(free ? bh.Bubble(p->bubble) : bh.Box(p->box))) continue;
       if (!p->Plane()) p->Alloc2d();
@@ -139,7 +214,16 @@ void CSnap::AllocBH(const BEvent& ev, bool curves, bool polygons, bool surfaces)
   }
 
   if (surfaces) {
-    for (int i = 0; i < set->surfs.count; ++i) {
+    const auto& near = nearOnes(keptSurf_, set->surfs.items, set->surfs.count, set, [&](int i, CandTree::Item& it) {
+      Surf<double>* f = set->surfs.items[i];
+      if (!f) return unfiled(it);
+      it.box = f->Box();
+      const BBubble<double>* s = f->BubbleDEFER(PAXIS_FREE);
+      if (!s) return unfiled(it);
+      it.centre = s->centre;
+      it.radius = s->radius;
+    });
+    for (const int i : near) {
       Surf<double>* f = set->surfs.items[i];
       if (!f) continue;
       if (free) {

@@ -14,6 +14,7 @@
 #include "foundation/containers/DynamicArray.h"
 #include "foundation/ownership/SMaster.h"
 #include "geometry/EventPick.h"
+#include "tools/snap/CandTree.h"
 #include "tools/snap/Snap.h"
 #include "tools/snap/SnapRes.h"
 
@@ -160,8 +161,13 @@ class CSnap : public Snap {
   // radius; the depth plays no part. Free views: the eye ray passes the
   // element's sphere within the snap radius scaled to the sphere centre's
   // distance (without a viewport: PixSize x snap radius). Polygons kept get
-  // their planar form when they lack one.
+  // their planar form when they lack one. The elements are found through a
+  // box tree per kind kept between events (CandTree), rebuilt when the
+  // geometry was rebuilt (GeomSerial) or the number of elements changed.
   void AllocBH(const BEvent& ev, bool curves, bool polygons, bool surfaces);
+  // The same lists by the plain scan of every element, which the kept
+  // index must agree with.
+  void AllocBHScan(const BEvent& ev, bool curves, bool polygons, bool surfaces);
 
   // A new copy of the best point as an event pick (the caller's), or null
   // when there is no best point or it has no pick. A polygon pick carries
@@ -181,4 +187,24 @@ class CSnap : public Snap {
   // Per entry of candSurf, per boundary loop: the loop's edge indices.
   Container<Container<DynamicArray<int>>> candEdg;
   SnapRes snapRes;
+
+ private:
+  // One kind's kept index and the state of the geometry it was built on.
+  struct Kept {
+    CandTree tree;
+    const void* items = nullptr;
+    int count = -1;
+    unsigned serial = 0;
+    const void* set = nullptr;
+    bool Fits(const void* i, int n, unsigned s, const void* p) const {
+      return items == i && count == n && serial == s && set == p;
+    }
+    void Mark(const void* i, int n, unsigned s, const void* p) {
+      items = i, count = n, serial = s, set = p;
+    }
+  };
+  // The collection, through the kept index (scan false) or by the scan.
+  void Collect(const BEvent& ev, bool curves, bool polygons, bool surfaces, bool scan);
+  Kept keptCur_, keptPol_, keptSurf_;
+  std::vector<int> near_;  // scratch: the elements the index answers
 };

@@ -197,6 +197,7 @@ TEST_F(CSnapTest, CullingNeverDropsASegmentWithinReach) {
         snap.curs.AddLineSeg(k, a, a + V3(coord(rng), coord(rng), coord(rng)) * 0.2, 4);
       }
     }
+    snap.GeomChanged();  // edited in place: the kept index is rebuilt
     for (int e = 0; e < 25; ++e) {
       const auto axis = static_cast<e_PAxis>(rng() % 6);
       V3 at(coord(rng), coord(rng), coord(rng));
@@ -235,6 +236,7 @@ TEST_F(CSnapTest, FreeViewCullingKeepsEverySegmentWithinReach) {
       const V3 p(u(rng) * 3, u(rng) * 3, u(rng) * 8);
       snap.curs.AddLine(p, p + V3(u(rng), u(rng), u(rng)) * 1.5, -1, 4);
     }
+    snap.GeomChanged();
     for (int e = 0; e < 20; ++e) {
       const V3 o(u(rng) * 0.4, u(rng) * 0.4, 9);
       ev.ray = BRay<double>(o, (o - vp.camRay.origin).Unit());
@@ -364,3 +366,88 @@ TEST(CSnapRegistry, TheRegistryEngineReadsTheGlobalSettings) {
 }
 
 }  // namespace
+
+// The kept candidate index answers what the scan of every element answers:
+// the same curves with the same segments, polygons, and surfaces with the
+// same edges, in the same order, over random scenes of chains, polygons
+// and flat surfaces and random events in the six principal views and in
+// free views (with and without a viewport), the cursor mostly near some
+// element. The scenes grow between rounds, in place too.
+TEST_F(CSnapTest, KeptIndexAnswersWhatTheScanAnswers) {
+  std::mt19937 rng(126);
+  std::uniform_real_distribution<double> u(-1, 1);
+  auto rnd = [&](double s) { return V3(u(rng), u(rng), u(rng)) * s; };
+  std::vector<V3> anchors;  // points on the geometry, to aim the cursor at
+  auto lists = [&] {
+    std::vector<std::vector<int>> out{List(snap.candCur), List(snap.candPol), List(snap.candSurf)};
+    for (int k = 0; k < snap.candSeg.count; ++k) out.push_back(List(*snap.candSeg.items[k]));
+    for (int k = 0; k < snap.candEdg.count; ++k)
+      for (int l = 0; l < snap.candEdg.items[k]->count; ++l) out.push_back(List(*snap.candEdg.items[k]->items[l]));
+    return out;
+  };
+  int events = 0, found = 0;
+  for (int round = 0; round < 10; ++round) {
+    // More of everything each round; every other round also lengthens
+    // existing curves in place.
+    for (int c = 0; c < 60; ++c) {
+      const V3 p = rnd(6);
+      const int k = snap.curs.AddLine(p, p + rnd(0.4), -1, 64);
+      anchors.push_back(p);
+      for (int s = 0; s < static_cast<int>(rng() % 3); ++s) {
+        const V3 a = snap.curs.curs.items[k]->segs.items[s]->PC(1).CalcCp();
+        snap.curs.AddLineSeg(k, a, a + rnd(0.4), 4);
+      }
+    }
+    if (round % 2 == 1) {
+      for (int k = 0; k < snap.curs.curs.count; k += 7) {
+        Cur& c = *snap.curs.curs.items[k];
+        const V3 a = c.segs.items[c.segs.count - 1]->PC(1).CalcCp();
+        snap.curs.AddLineSeg(k, a, a + rnd(2), 4);
+      }
+      snap.GeomChanged();
+    }
+    for (int q = 0; q < 30; ++q) {
+      const V3 p = rnd(6);
+      Polygon({p, p + rnd(0.5), p + rnd(0.5), p + rnd(0.5)});
+      anchors.push_back(p);
+    }
+    for (int f = 0; f < 6; ++f) {
+      const V3 p = rnd(6);
+      Surface({p, p + V3(0.7, 0, 0) + rnd(0.1), p + V3(0.7, 0.7, 0) + rnd(0.1), p + V3(0, 0.7, 0) + rnd(0.1)});
+      anchors.push_back(p);
+    }
+    for (int e = 0; e < 100; ++e, ++events) {
+      const V3 aim = (rng() % 4 == 0) ? rnd(7) : anchors[rng() % anchors.size()] + rnd(0.15);
+      const int view = static_cast<int>(rng() % 8);
+      ev.vpt = &vp;
+      if (view < 6) {
+        V3 at = aim;
+        at[view % 3] = 50 * u(rng);  // the depth plays no part
+        Ortho(static_cast<e_PAxis>(view), at);
+      } else {
+        // A camera some way off looking at the aim; for view 7 without a
+        // viewport (the plain reach).
+        vp.pAxis = PAXIS_FREE;
+        const V3 cam = aim + rnd(1).Unit() * (8 + 10 * std::fabs(u(rng)));
+        const V3 d = (aim - cam).Unit();
+        vp.camRay = BRay<double>(cam, d);
+        vp.frame.K = d;
+        auto cross = [](const V3& a, const V3& b) {
+          return V3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
+        };
+        vp.frame.I = cross(std::fabs(d.z) < 0.9 ? V3(0, 0, 1) : V3(1, 0, 0), d).Unit();
+        vp.frame.J = cross(d, vp.frame.I);
+        ev.ray = BRay<double>(cam + d, d);
+        if (view == 7) ev.vpt = static_cast<const Viewport*>(nullptr);
+      }
+      snap.AllocBH(ev, true, true, true);
+      const auto kept = lists();
+      snap.AllocBHScan(ev, true, true, true);
+      const auto scanned = lists();
+      ASSERT_EQ(kept, scanned) << "round " << round << " event " << e << " view " << view;
+      found += snap.candCur.count + snap.candPol.count + snap.candSurf.count > 0;
+    }
+  }
+  EXPECT_EQ(events, 1000);
+  EXPECT_GT(found, 300);  // most events do find something to compare
+}

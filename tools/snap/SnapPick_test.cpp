@@ -156,6 +156,7 @@ TEST_F(SnapPickTest, SegmentPicksMatchTheReachInOrthographicViews) {
       const V3 q = snap.curs.curs.items[k]->segs.items[0]->PC(1).CalcCp();
       snap.curs.AddLineSeg(k, q, q + V3(u(rng), u(rng), u(rng)) * 0.5, 4);
     }
+    snap.GeomChanged();  // edited in place: the kept index is rebuilt
     for (int e = 0; e < 20; ++e) {
       const auto axis = static_cast<e_PAxis>(rng() % 6);
       V3 at(u(rng), u(rng), u(rng));

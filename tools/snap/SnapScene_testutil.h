@@ -60,6 +60,7 @@ class SnapScene {
     const V3* p = pts.begin();
     const int c = snap.curs.AddLine(p[0], p[1], -1, 4);
     for (size_t k = 2; k < pts.size(); ++k) snap.curs.AddLineSeg(c, p[k - 1], p[k], 4);
+    snap.GeomChanged();  // the engine's geometry is edited in place
     return c;
   }
   int Pnt(const V3& p) { return snap.polys->pnts.AddNewPoint(p, 8); }
@@ -68,6 +69,7 @@ class SnapScene {
     DynamicArray<int> idx;
     for (const V3& p : pts) idx.Add(Pnt(p), 8);
     snap.polys->AddPol(idx, 4);
+    snap.GeomChanged();
     return snap.polys->pols.count - 1;
   }
   // A flat surface whose loop of line edges runs through the given points.
@@ -140,6 +142,7 @@ class SnapScene {
   int AddSurf(Surf<double>* f) {
     Container<Surf<double>>& s = snap.polys->surfs;
     s.items = MoveItemToCont(s.items, s.count, s.capacity, f, 4);
+    snap.GeomChanged();
     return s.count - 1;
   }
 };

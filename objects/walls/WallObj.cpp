@@ -340,6 +340,10 @@ void WallObj::WriteModifier(Wrap& target, double tol) {
     written.polys.Obj()->AddPolysNurbsUV(*polys.Obj(), true, true, false);
     written.polys.Obj()->TransfCStoWORLD(toolCs);
     written.polys.Obj()->TransfWORLDtoCS(objCs);
+    // The chain's frame is left-handed by the formula: taken into a frame
+    // of the other hand, the faces would point inward and the boolean
+    // would find no solid.
+    if (toolCs.IsRight() != objCs.IsRight()) written.polys.Obj()->FlipPolysUV();
     CSys<double> plane;
     if (const Ucs* ucs = net->WorkUcs()) plane = ucs->csys;
     const Tag* freeze = OptionTag(g_opt.Obj(), "FreezeErr");

@@ -61,15 +61,19 @@ void* DblAnswer(st_WallPanData& r, double v) {
 
 st_UV_OPTIONS* WallUv() { return options.Obj() ? &options->WallUv : nullptr; }
 
-st_WallPanData* ButtonRecord(st_LWXPanel* panel) {
-  if (!wall_xpanf || !wall_xpanf->getData || !panel) return nullptr;
-  return static_cast<st_WallPanData*>(wall_xpanf->getData(panel, kWallCtlDeleteLast));
-}
 
 // The host's value functions hand the record as the sketch frame's.
-st_WallPanData* Rec(void* instance) { return dynamic_cast<st_WallPanData*>(static_cast<SketchData*>(instance)); }
+st_WallPanData* Rec(void* instance) {
+  return instance ? dynamic_cast<st_WallPanData*>(static_cast<SketchData*>(instance)) : nullptr;
+}
 void* GetWallCb(void* instance, unsigned long id) { return GetWall(Rec(instance), id); }
 int SetWallCb(void* instance, unsigned long id, void* value) { return SetWall(Rec(instance), id, value); }
+
+// The record attached to "Delete last" (the sketch frame's record).
+st_WallPanData* ButtonRecord(st_LWXPanel* panel) {
+  if (!wall_xpanf || !wall_xpanf->getData || !panel) return nullptr;
+  return Rec(wall_xpanf->getData(panel, kWallCtlDeleteLast));
+}
 
 PopupCellManager* WidthPopup() {
   PopupDistSize1D* s = wall_sizeSL.Obj();

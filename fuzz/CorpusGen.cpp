@@ -18,6 +18,8 @@
 #include "objects/base/ZarvoObj.h"
 #include "objects/primitives/BoxObj.h"
 #include "objects/stairs/LineStairObj.h"
+#include "objects/walls/WallObj.h"
+#include "options/sets/objects/walls/WallObjOpt.h"
 #include "options/sets/library/AddLibView.h"
 #include "options/sets/library/LibOpt.h"
 #include "options/sets/library/LibTypeView.h"
@@ -417,6 +419,44 @@ int main(int argc, char** argv) {
   oldStairOut.write(reinterpret_cast<const char*>(&stairKey), 8);
   oldStairOut.write(oldStair.b.data(), static_cast<std::streamsize>(oldStair.b.size()));
   oldStairOut.close();
+  // A wall object read by its class key: a chain of three points, the
+  // side surfaces on, the wall to the right of it.
+  WallObj wall;
+  wall.NetT()->WorkUcs()->Alloc(CSys<double>());
+  wall.NetT()->SetTagInt(CsTool::kPhase, 1);
+  for (const Vec3<double>& p : {Vec3<double>(0, 0, 0), Vec3<double>(4, 0, 0), Vec3<double>(4, 3, 0)})
+    wall.NetT()->AddPnt(p);
+  *static_cast<Tag*>(wall.Data()->TagAt(WallObjOpt::kCustSurf))->IntM() = 1;
+  *static_cast<Tag*>(wall.Data()->TagAt(WallObjOpt::kSide))->IntM() = 1;
+  writeKeyed("wall_obj_current", WallObj::kCellSKey, wall);
+
+  // An old wall object (5.51): the retired panel (dropped) and the four
+  // values kept on the object then (into "Data").
+  Payload oldWall;
+  const std::int32_t five = 5;
+  oldWall.Raw(&five, 4);
+  oldWall.Field("Pan", ObjPanel::kCellSKey, {}, "5.510000");
+  oldWall.Field("CustSurf", IntCell::kCellSKey, i32(1), "5.510000");
+  const auto text = [](const char* t) {
+    std::vector<char> v;
+    const std::int32_t n = static_cast<std::int32_t>(std::string(t).size());
+    v.insert(v.end(), (const char*)&n, (const char*)&n + 4);
+    for (const char* c = t; *c; ++c) {
+      v.push_back(*c);
+      v.push_back(0);
+    }
+    return v;
+  };
+  oldWall.Field("RightSurf", StringCell::kCellSKey, text("Plaster"), "5.510000");
+  oldWall.Field("LeftSurf", StringCell::kCellSKey, text("Brick"), "5.510000");
+  const double wallHeight = 3.25;
+  oldWall.Field("Height", DistCell::kCellSKey,
+                std::vector<char>((const char*)&wallHeight, (const char*)&wallHeight + 8), "5.510000");
+  const unsigned long long wallKey = WallObj::kCellSKey;
+  std::ofstream oldWallOut(dir + "/wall_obj_retired_5_51", std::ios::binary);
+  oldWallOut.put(8);  // 5.51
+  oldWallOut.write(reinterpret_cast<const char*>(&wallKey), 8);
+  oldWallOut.write(oldWall.b.data(), static_cast<std::streamsize>(oldWall.b.size()));
 
   // The modify utilities read by their class keys, each with its tool as a
   // drag leaves it: copies of a move, a turn in whole segments, a scale

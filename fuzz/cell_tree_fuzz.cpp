@@ -102,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                       RegisterCellsOfTools(), RegisterCellsOfSnap(), RegisterCellsOfParamObjects(), true);
   (void)started;
   if (size < 1) return 0;
-  static const double kVersions[] = {2020.01, 0.0, 5.2, 5.5, 2018.1, 2020.02, 5.2036, 2019.0};
+  static const double kVersions[] = {2020.01, 0.0, 5.2, 5.5, 2018.1, 2020.02, 5.2036, 2019.0, 5.51};
   const double version = kVersions[data[0] % (sizeof kVersions / sizeof kVersions[0])];
 
   MemBlock in;

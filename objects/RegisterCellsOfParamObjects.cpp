@@ -10,6 +10,7 @@
 #include "objects/railings/RailingObj.h"
 #include "objects/stairs/LineStairObj.h"
 #include "objects/stairs/Stair.h"
+#include "objects/walls/WallObj.h"
 #include "tools/framework/Wrap.h"
 
 void RegisterCellsOfParamObjects() {
@@ -24,6 +25,7 @@ void RegisterCellsOfParamObjects() {
       ZARVO_CELL_DESC(LineStairObj),
       ZARVO_CELL_DESC(LineStairObj_Close),
       ZARVO_CELL_DESC(LineStairObj_DeleteLast),
+      ZARVO_CELL_DESC(WallObj),
   };
   RegisterCells(kClasses);
   // The build tree freezes a node into a raw-mesh object through this.

@@ -98,8 +98,11 @@ bool LegacySetReduce(const void* value) {
 // ------------------------------------------------------------ UV controls
 
 void* LegacyGetUv(SketchData& r, unsigned long cid) {
-  const st_UV_OPTIONS* uv = LegacyUv();
-  if (!uv || LegacyGeomType() != 0) return nullptr;
+  return LegacyGeomType() == 0 ? LegacyGetUvOf(r, cid, LegacyUv()) : nullptr;
+}
+
+void* LegacyGetUvOf(SketchData& r, unsigned long cid, const st_UV_OPTIONS* uv) {
+  if (!uv) return nullptr;
   switch (cid) {
     case kLegacyCtlUvActive:
       r.getInt = uv->Active;
@@ -118,8 +121,9 @@ void* LegacyGetUv(SketchData& r, unsigned long cid) {
   }
 }
 
-bool LegacySetUv(unsigned long cid, void* value) {
-  st_UV_OPTIONS* uv = LegacyUv();
+bool LegacySetUv(unsigned long cid, void* value) { return LegacySetUvOf(cid, value, LegacyUv()); }
+
+bool LegacySetUvOf(unsigned long cid, void* value, st_UV_OPTIONS* uv) {
   if (!uv || !value) return false;
   switch (cid) {
     case kLegacyCtlUvActive:

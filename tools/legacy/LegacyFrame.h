@@ -76,3 +76,7 @@ bool LegacySetReduce(const void* value);
 // a null or non-finite value.
 void* LegacyGetUv(SketchData& r, unsigned long cid);
 bool LegacySetUv(unsigned long cid, void* value);
+// The same four controls over another UV record (the wall tool's), whatever
+// the output kind; null or false without a record.
+void* LegacyGetUvOf(SketchData& r, unsigned long cid, const st_UV_OPTIONS* uv);
+bool LegacySetUvOf(unsigned long cid, void* value, st_UV_OPTIONS* uv);

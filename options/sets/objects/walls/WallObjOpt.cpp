@@ -1,6 +1,9 @@
 #include "options/sets/objects/walls/WallObjOpt.h"
 
 #include "cells/FieldTable.h"
+#include "cells/Tag.h"
+#include "cells/values/ScalarCells.h"
+#include "foundation/text/DynamicString.h"
 #include "cells/values/EnumCells.h"
 #include "options/DistCell.h"
 #include "options/sets/objects/base/OptFields.h"
@@ -10,9 +13,17 @@ ZARVO_CELL_CREATE(WallObjOpt)
 
 namespace {
 
-constexpr int kWidth = 4;
-constexpr int kHeightType = 5;
-constexpr int kHeight = 6;
+// The legacy surface name buffer: 64 bytes with the terminator.
+constexpr int kSurfNameMax = 63;
+
+void SurfName(const WallObjOpt& o, int index, const char* fallback, DynamicString<char>& name) {
+  const BTag* t = o.TagAt(index);
+  const auto* s = t ? dynamic_cast<const StringCell*>(t->Get()) : nullptr;
+  const char* text = s && !s->value.IsEmpty() ? s->value.Text() : fallback;
+  int n = 0;
+  while (n < kSurfNameMax && text[n]) ++n;
+  name.SetString(text, n);
+}
 
 constexpr FieldDesc kWallObjOptFields[] = {
     // Non-zero: the faces get the side surfaces.
@@ -45,3 +56,6 @@ void WallObjOpt::DefaultTags() {
   HCell::DefaultTags();
   if (HCell* width = SubCellAt(*this, kWidth)) DefaultDblField(*width, 0, 0.2);
 }
+
+void WallObjOpt::CalcLeftSurf(DynamicString<char>& name) const { SurfName(*this, kLeftSurf, "Left Wall", name); }
+void WallObjOpt::CalcRightSurf(DynamicString<char>& name) const { SurfName(*this, kRightSurf, "Right Wall", name); }

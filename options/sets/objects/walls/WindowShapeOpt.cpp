@@ -1,6 +1,7 @@
 #include "options/sets/objects/walls/WindowShapeOpt.h"
 
 #include "cells/FieldTable.h"
+#include "cells/Tag.h"
 #include "cells/values/EnumCells.h"
 #include "options/DistCell.h"
 
@@ -25,3 +26,5 @@ constexpr FieldDesc kWindowShapeOptFields[] = {
 constinit const FieldTable WindowShapeOpt::kFields{nullptr, kWindowShapeOptFields};
 
 WindowShapeOpt::WindowShapeOpt() { AllocTagsOf(kFields); }
+
+bool WindowShapeOpt::IsVCount() const { return TagIntOf(TagAt(kTopType)) == 0 || TagIntOf(TagAt(kHCount)) > 1; }

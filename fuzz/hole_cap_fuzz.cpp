@@ -10,7 +10,8 @@
 // loop of distinct open edges, after the merge no polygon names a removed
 // point, and after a complete cap every hole edge is used by two polygons
 // at least (the cap and the neighbour across) on a mesh without spurs or
-// repeated points (there the repair of a neighbour may drop a spur that
+// repeated points and with a weld shorter than its edges (otherwise the
+// repair of a neighbour may drop a spur or a collapsed polygon that
 // bordered the hole, leaving its edge to the hole beyond).
 
 #include <cmath>
@@ -212,7 +213,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tool.mh = &mh;
     const int open = capHole(&tool);
     if (open < 0) std::abort();
-    if (open == 0 && options->CapHole && !spurs) {
+    // A weld reaching past the grid's unit edges collapses the neighbours
+    // across the rim, and their repair drops them: the edge then borders
+    // the mesh beyond, as with spurs.
+    if (open == 0 && options->CapHole && !spurs && mh.absDist < 1.0) {
       EdgeUses e;
       for (int j = 0; j < mh.holePolCount; ++j)
         for (int k = 0; k < mh.holePolSize[j]; ++k) {

@@ -40,11 +40,14 @@ void FreezeBody(st_FreezeNurbsData& r, st_MeshEditOp* op) {
   model.surfTopo.AllocPntSurfI();
   model.surfTopo.AllocEdges();
   model.SurfToPolys(div);
+  // The polygons go in before the surfaces go out: the host keeps a
+  // removed point only while a polygon still uses it, and the polygons
+  // share the surfaces' points.
+  elems.WritePolys(model.pols, model.uvMaps, nullptr);
   DynamicArray<int> gone;
   for (int s = 0; s < model.surfs.count; ++s)
     if (model.surfs.items[s]) gone.Add(model.surfs.items[s]->elemI, model.surfs.count);
   elems.Remove(gone);
-  elems.WritePolys(model.pols, model.uvMaps, nullptr);
 
   Curs curves;
   curves.AllocCurs(elems);
@@ -55,8 +58,8 @@ void FreezeBody(st_FreezeNurbsData& r, st_MeshEditOp* op) {
   for (int i = 0; i < listed.count; ++i)
     if (const int k = listed.items[i]; k >= 0 && k < curves.curs.count && curves.curs.items[k])
       old.Add(curves.curs.items[k]->srcElem, listed.count);
-  elems.Remove(old);
   elems.WriteCurs(frozen.curs, *frozen.pnts, nullptr);
+  elems.Remove(old);
 }
 
 }  // namespace

@@ -78,15 +78,18 @@ void ReduceBody(st_ReduceData& r, st_MeshEditOp* op) {
   src.ReduceNurbs(out, reduced, sel, edges, options->ReduceSurfacesLeg != 0, options->ReducePointsLeg != 0, angle,
                   tol);
   out.FSurfToPolys();
-  RemoveListed(elems, src.surfs, reduced);
+  // What replaces goes in before what it replaces goes out: the host keeps
+  // a removed point only while a polygon still uses it, and the output
+  // shares the input's points.
   elems.WritePolys(out.pols, out.uvMaps, nullptr);
   elems.WriteSurfaces(out.surfs, out.pnts);
+  RemoveListed(elems, src.surfs, reduced);
 
   Curs curves;
   DynamicArray<int> merged;
   r.obj->curs.ReduceLines(curves, merged, angle);
-  RemoveListed(elems, r.obj->curs.curs, merged);
   elems.WriteCurs(curves.curs, *curves.pnts, nullptr);
+  RemoveListed(elems, r.obj->curs.curs, merged);
 }
 
 }  // namespace

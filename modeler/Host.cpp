@@ -382,6 +382,11 @@ st_MeshEditOp* Host::BeginEdit(int selectionMode, EditKind kind) {
   return openEdit->Op();
 }
 
+void Host::StaleWrite(const char* call) {
+  ++staleWrites;
+  journal.Note("warning: " + Who() + " called " + std::string(call ? call : "?") + " through an ended mesh edit");
+}
+
 void Host::EditEnded(MeshEdit& edit, int error, int selm) {
   if (&edit == openEdit) openEdit = nullptr;
   if (error != EDERR_NONE) {

@@ -163,6 +163,10 @@ class Host {
   bool KnowsEdit(const MeshEdit* edit) const { return editSet.count(edit) != 0; }
   // Called by MeshEdit::Done.
   void EditEnded(MeshEdit& edit, int error, int selm);
+  // A write through an edit that has ended (refused by the edit): a
+  // warning naming the call goes to the journal, and the count grows.
+  void StaleWrite(const char* call);
+  int StaleWrites() const { return staleWrites; }
   // Reverts the last edit that changed the scene; false when there is none.
   bool Undo();
   std::size_t UndoDepth() const { return undo.size(); }
@@ -196,6 +200,7 @@ class Host {
   std::deque<std::unique_ptr<MeshEdit>> edits;  // every edit of the session
   std::set<const MeshEdit*> editSet;
   MeshEdit* openEdit = nullptr;
+  int staleWrites = 0;
   std::vector<Scene> undo;
   std::array<char, SURFACE_NAME_BUFFER> surfaceBuffer{};
   std::set<std::string> interned;

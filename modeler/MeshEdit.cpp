@@ -188,6 +188,8 @@ MeshEdit::MeshEdit(Host& host, int selectionMode, EditKind kind)
   op.polySelected = &PolySelectedEntry;
 }
 
+void MeshEdit::Stale(const char* call) { host.StaleWrite(call); }
+
 void MeshEdit::Done(int error, int selm) {
   if (!open) return;
   open = false;
@@ -412,7 +414,8 @@ int MeshEdit::PolyNormal(Id polygon, double normal[3]) {
 }
 
 Id MeshEdit::AddPoint(const double pos[3]) {
-  if (!open || !pos) return 0;
+  if (!open) return Stale("addPoint"), 0;
+  if (!pos) return 0;
   const Point& p = host.scene.AddPoint(host.scene.current, PrimaryLayer(), pos);
   added.push_back(p.id);
   Changed();
@@ -421,7 +424,8 @@ Id MeshEdit::AddPoint(const double pos[3]) {
 
 Id MeshEdit::AddPoly(std::uint32_t type, Id templ, const char* surface, int n,
                      st_GCoreVertex* const* points) {
-  if (!open || type == 0 || n < 1 || n > kMaxPolygonPoints || !points) return 0;
+  if (!open) return Stale("addPoly"), 0;
+  if (type == 0 || n < 1 || n > kMaxPolygonPoints || !points) return 0;
   Polygon pol;
   pol.type = type;
   pol.points.reserve(static_cast<std::size_t>(n));
@@ -452,7 +456,7 @@ Id MeshEdit::AddPoly(std::uint32_t type, Id templ, const char* surface, int n,
 }
 
 int MeshEdit::RemPoint(Id point) {
-  if (!open) return EDERR_BADARGS;
+  if (!open) return Stale("remPoint"), EDERR_BADARGS;
   const std::optional<Location> at = host.scene.Find(point);
   if (!at || at->polygon || at->object != host.scene.current) return EDERR_BADARGS;
   Point& p = host.scene.LayerOf(*at)->points[at->index];
@@ -464,7 +468,7 @@ int MeshEdit::RemPoint(Id point) {
 }
 
 int MeshEdit::RemPoly(Id polygon) {
-  if (!open) return EDERR_BADARGS;
+  if (!open) return Stale("remPoly"), EDERR_BADARGS;
   const std::optional<Location> at = host.scene.Find(polygon);
   if (!at || !at->polygon || at->object != host.scene.current) return EDERR_BADARGS;
   Polygon& p = host.scene.LayerOf(*at)->polygons[at->index];
@@ -477,6 +481,7 @@ int MeshEdit::RemPoly(Id polygon) {
 }
 
 int MeshEdit::PntMove(Id point, const double pos[3]) {
+  if (!open) return Stale("pntMove"), EDERR_BADARGS;
   Point* p = open && pos ? LivePoint(point) : nullptr;
   if (!p) return EDERR_BADARGS;
   for (int k = 0; k < 3; ++k) p->pos[k] = pos[k];
@@ -485,6 +490,7 @@ int MeshEdit::PntMove(Id point, const double pos[3]) {
 }
 
 int MeshEdit::PolSurf(Id polygon, const char* surface) {
+  if (!open) return Stale("polSurf"), EDERR_BADARGS;
   Polygon* p = open && surface ? LivePolygon(polygon) : nullptr;
   if (!p) return EDERR_BADARGS;
   p->surface = surface;
@@ -494,6 +500,7 @@ int MeshEdit::PolSurf(Id polygon, const char* surface) {
 }
 
 int MeshEdit::PolTag(Id polygon, std::uint32_t tag, const char* text) {
+  if (!open) return Stale("polTag"), EDERR_BADARGS;
   Polygon* p = open && tag ? LivePolygon(polygon) : nullptr;
   if (!p) return EDERR_BADARGS;
   // A text answered before stays valid until the edit ends: the node that
@@ -515,6 +522,7 @@ const char* MeshEdit::PolyTag(Id polygon, std::uint32_t tag) {
 }
 
 int MeshEdit::PntSelect(Id point, int select) {
+  if (!open) return Stale("pntSelect"), EDERR_BADARGS;
   Point* p = open ? LivePoint(point) : nullptr;
   if (!p) return EDERR_BADARGS;
   p->selected = select != 0;
@@ -523,6 +531,7 @@ int MeshEdit::PntSelect(Id point, int select) {
 }
 
 int MeshEdit::PolSelect(Id polygon, int select) {
+  if (!open) return Stale("polSelect"), EDERR_BADARGS;
   Polygon* p = open ? LivePolygon(polygon) : nullptr;
   if (!p) return EDERR_BADARGS;
   p->selected = select != 0;
@@ -575,7 +584,8 @@ int MeshEdit::PointVGet(Id point, Id polygon, float* value) {
 
 int MeshEdit::PntVMap(Id point, Id polygon, std::uint32_t type, const char* name, int dim,
                       const float* value) {
-  if (!open || type == 0 || dim < 1 || dim > kMaxVMapDim || !LivePoint(point))
+  if (!open) return Stale("pntVMap"), EDERR_BADARGS;
+  if (type == 0 || dim < 1 || dim > kMaxVMapDim || !LivePoint(point))
     return EDERR_BADARGS;
   if (polygon) {
     const Polygon* p = LivePolygon(polygon);

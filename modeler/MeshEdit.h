@@ -7,7 +7,8 @@
 // and answered as unknown. Removed elements stay known until the edit ends;
 // a removed point is dropped at the end only when no live polygon uses it.
 // An ended operation keeps answering reads (counts, scans, records, tags,
-// vertex-map values) against the current scene and refuses every write.
+// vertex-map values) against the current scene and refuses every write,
+// which the host journals as a warning naming the call and counts.
 //
 // New elements go to the primary layer, and a polygon's points must live
 // there (others are refused). A null surface name gives the current surface.
@@ -79,6 +80,9 @@ class MeshEdit {
               const float* value);
 
  private:
+  // A write refused because the edit has ended, told to the host.
+  void Stale(const char* call);
+
   // A polygon record is the host's record alone: its corner list, carved
   // by Corners, has room for the corner count it last showed.
   using PolyRecord = st_EDPolygonInfo;

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "modeler/Host.h"
@@ -355,6 +357,46 @@ TEST_F(MeshEditTest, AnEndedOperationAnswersReadsAndRefusesWrites) {
   op->remPoly(op->state, p);
   Done();
   EXPECT_EQ(ended->polyInfo(ended->state, p), nullptr);
+}
+
+TEST_F(MeshEditTest, WritesThroughAnEndedOperationAreJournaledAndCounted) {
+  Begin();
+  st_GCoreVertex* v[3] = {Add(0, 0, 0), Add(1, 0, 0), Add(0, 1, 0)};
+  st_GCorePolygon* p = op->addFace(op->state, "S", 3, v);
+  st_MeshEditOp* ended = op;
+  Done();
+  EXPECT_EQ(host.StaleWrites(), 0);
+  const double at[3] = {5, 5, 5};
+  const float uv[2] = {0, 0};
+  const struct {
+    const char* call;
+    std::function<bool()> refused;
+  } writes[] = {
+      {"addPoint", [&] { return ended->addPoint(ended->state, at) == nullptr; }},
+      {"addPoly", [&] { return ended->addFace(ended->state, "S", 3, v) == nullptr; }},
+      {"remPoint", [&] { return ended->remPoint(ended->state, v[0]) == EDERR_BADARGS; }},
+      {"remPoly", [&] { return ended->remPoly(ended->state, p) == EDERR_BADARGS; }},
+      {"pntMove", [&] { return ended->pntMove(ended->state, v[0], at) == EDERR_BADARGS; }},
+      {"polSurf", [&] { return ended->polSurf(ended->state, p, "T") == EDERR_BADARGS; }},
+      {"polTag", [&] { return ended->polTag(ended->state, p, kColr, "Red") == EDERR_BADARGS; }},
+      {"pntSelect", [&] { return ended->pntSelect(ended->state, v[0], 1) == EDERR_BADARGS; }},
+      {"polSelect", [&] { return ended->polSelect(ended->state, p, 1) == EDERR_BADARGS; }},
+      {"pntVMap", [&] { return ended->pntVMap(ended->state, v[0], SDK_ID4('T', 'X', 'U', 'V'), "UV", 2, uv) ==
+                               EDERR_BADARGS; }},
+  };
+  int count = 0;
+  for (const auto& w : writes) {
+    SCOPED_TRACE(w.call);
+    EXPECT_TRUE(w.refused());
+    EXPECT_EQ(host.StaleWrites(), ++count);
+    ASSERT_FALSE(host.journal.lines.empty());
+    EXPECT_EQ(host.journal.lines.back(), std::string("warning: host called ") + w.call + " through an ended mesh edit");
+  }
+  // Nothing changed, and reads through it are no writes.
+  EXPECT_EQ(L(1).points.size(), 3u);
+  EXPECT_EQ(L(1).polygons.size(), 1u);
+  EXPECT_NE(ended->polyInfo(ended->state, p), nullptr);
+  EXPECT_EQ(host.StaleWrites(), count);
 }
 
 TEST_F(MeshEditTest, NormalsOfPolygons) {

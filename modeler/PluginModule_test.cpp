@@ -53,10 +53,13 @@ TEST(PluginModule, TheRealPluginLoadsWithItsTable) {
   // types, the point, rectangle, line, polygon, arc and circle sketch tools,
   // the box tool, the DXF import and export commands, the Explode and Join
   // tools with their commands, the Cap Hole tool, the NURBS file commands,
+  // the box tool, the DXF import and export commands, the Explode and Join
+  // tools with their commands, the Cap Hole tool, the NURBS file commands,
   // the Valut tool, Drag & Weight, the road, road line and crosswalk tools,
-  // the Explode Edge and Join Edge tools and the two refine tools.
-  EXPECT_EQ(m.Servers().size(), 37u);
-  EXPECT_NE(ServerTableText(m).find("37 servers"), std::string::npos);
+  // the Explode Edge and Join Edge tools, the two refine tools, and Reduce
+  // and Freeze Nurbs Legacy.
+  EXPECT_EQ(m.Servers().size(), 39u);
+  EXPECT_NE(ServerTableText(m).find("39 servers"), std::string::npos);
 }
 
 TEST(PluginModule, RestartStartsTheLoadedFileAgain) {

@@ -177,6 +177,7 @@ are decimal and finite (hex, nan, inf and 1e400 are refused):
   display                           display the custom polygon types
   render                            ask their render meshes
   undo | eval "HOST COMMAND" | servers
+  stale                             how many writes went through ended mesh edits
   restart                           shut the plug-in down and start it again
 SERVER is a server's name, user name or button name as servers lists them.
 CONTROL is a control id (0x8001; a classic panel's controls are numbered from
@@ -516,6 +517,11 @@ bool ScriptRunner::Run(const std::string& line, std::string& error, const std::s
   if (c == "eval") {
     if (n != 2) return usage("eval \"HOST COMMAND\"");
     return host.Evaluate(t[1]) == 0 || Fail(error, "the host command failed");
+  }
+  if (c == "stale") {
+    if (n != 1) return usage("stale");
+    Print("writes through ended edits: " + std::to_string(host.StaleWrites()));
+    return true;
   }
   if (c == "servers") {
     Print(ServerTableText(host.Plugin()));

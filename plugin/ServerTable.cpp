@@ -22,9 +22,11 @@
 #include "tools/sketch/RectangleServer.h"
 #include "tools/nurbs/EdgeTools.h"
 #include "tools/nurbs/ExplodeTool.h"
+#include "tools/nurbs/FreezeNurbsLegacy.h"
 #include "tools/nurbs/JoinTool.h"
 #include "tools/nurbs/NurbsFiles.h"
 #include "tools/nurbs/RefineTool.h"
+#include "tools/nurbs/ReduceTool.h"
 #include "tools/nurbs/ValutTool.h"
 #include "objects/primitives/BoxTool.h"
 #include "objects/railings/RoadTool.h"
@@ -112,6 +114,9 @@ constexpr std::array<st_ServerTagInfo, 5> Tags(const char* user, const char* gro
   X(LoadNurbsToLyr, SERVER_CLASS_COMMAND, "Load Nurbs To Lyr", "Load Nurbs To Layer", "ZARVO2018_IO", \
     nullptr, Activate_LoadNurbsToLyr)                                                              \
   X(Valut, SERVER_CLASS_TOOL, "Valut", "Valut", "ZARVO2018_Analyze", nullptr, ValutActivate)       \
+  X(Reduce, SERVER_CLASS_TOOL, "Reduce", "Reduce", "ZARVO2018_Detail", "pol", Activate_q_Reduce)   \
+  X(FreezeNurbsTool, SERVER_CLASS_TOOL, "FreezeNurbsTool", "Freeze Nurbs Legacy",                  \
+    "ZARVO2018_Convert", "pol", Activate_q_FreezeNurbsTool)                                        \
   X(Drag, SERVER_CLASS_TOOL, "Drag", "Drag & Weight", "ZARVO2018_Modify", nullptr, Activate_Drag)  \
   X(RoadTR, SERVER_CLASS_TOOL, "Road TR", "Road TR", "ZARVO2018_Infrastructure", nullptr,          \
     RoadTRActivate)                                                                                \

@@ -1,19 +1,35 @@
 #include "tools/legacy/LegacyFrame.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string_view>
 
+#include "bridge/LwElements.h"
 #include "cells/Tag.h"
 #include "host/SurfaceQueries.h"
+#include "options/Opt.h"
 #include "options/OptLeg.h"
+#include "options/OptionsFiles.h"
+#include "cells/values/ScalarCells.h"
+#include "tools/framework/BTool.h"
+#include "tools/framework/LwScene.h"
+#include "tools/snap/CSnap.h"
 
 const char* const kLegacyGeomTypeChoices[] = {"polygons", "nurbs", nullptr};
 const char* const kLegacyPolBooleanChoices[] = {"off", "add", "sub", "int", nullptr};
+const char* const kLegacyViewportChoices[] = {"Right", "Top", "Front", "Left", "Bottom", "Back", nullptr};
 
 namespace {
 
 int IntField(Tag* t) { return t ? t->Int() : 0; }
 
 const int* IntValue(const void* value) { return static_cast<const int*>(value); }
+
+SketchData* Rec(void* instance) { return static_cast<SketchData*>(instance); }
+
+bool CloneFlag(const st_LWToolEvent* event) { return event && (event->flags & kSketchCloneFlag); }
+
+const Viewport* EventViewport() { return lw_scene.Obj() ? lw_scene->event.Vpt() : nullptr; }
 
 }  // namespace
 
@@ -143,4 +159,187 @@ bool LegacySetUvOf(unsigned long cid, void* value, st_UV_OPTIONS* uv) {
     default:
       return false;
   }
+}
+
+// ------------------------------------------------------------------ frame
+
+int LegacyDown(void* instance, st_LWToolEvent* event) {
+  SketchData* r = Rec(instance);
+  if (!r) return 1;
+  try {
+    r->downVp.RefreshDown(event);
+    if (lw_scene.Obj()) {
+      lw_scene->event.Down(event, &r->downVp);
+      if (!CloneFlag(event) && r->tool) r->tool->MouseDown(lw_scene->event, *lw_scene);
+    }
+  } catch (...) {
+  }
+  r->testCode = CloneFlag(event) ? TOOLTEST_CLONE : TOOLTEST_UPDATE;
+  return 1;
+}
+
+int LegacyAdjust(void* instance, st_LWToolEvent* event, int index) {
+  SketchData* r = Rec(instance);
+  if (!r) return index;
+  try {
+    if (!CloneFlag(event) && lw_scene.Obj()) {
+      lw_scene->event.Adjust(event);
+      if (r->tool) {
+        r->tool->MouseMove(lw_scene->event, *lw_scene);
+        r->tool->Refresh();
+      }
+    }
+  } catch (...) {
+  }
+  r->testCode = TOOLTEST_UPDATE;
+  r->dirtyFlag = 1;
+  return index;
+}
+
+void LegacyUp(void* instance, st_LWToolEvent*) {
+  SketchData* r = Rec(instance);
+  if (!r) return;
+  try {
+    if (r->tool && lw_scene.Obj()) r->tool->MouseUp(lw_scene->event, *lw_scene);
+  } catch (...) {
+  }
+  r->testCode = TOOLTEST_UPDATE;
+  r->dirtyFlag = 1;
+}
+
+void LegacyDraw(void* instance, st_LWWireDrawAccess* access) {
+  SketchData* r = Rec(instance);
+  if (!r) return;
+  try {
+    LwViewport vp;
+    SketchDrawBegin(*r, vp, access);
+    if (r->tool) r->tool->Draw(vp, true, false);
+  } catch (...) {
+  }
+  SketchDrawEnd(*r);
+}
+
+void LegacyEnd(SketchData& r) {
+  if (r.snap) r.snap->ResetGeom();
+  if (r.inElems) r.inElems->Reset(true);
+  if (r.tool) r.tool->Reset();
+  SketchEndCommon(r);
+}
+
+bool LegacyReadLayer(SketchData& r, st_MeshEditOp* op, int selMode, int polType, int layerMode) {
+  if (!op || !r.inElems) return false;
+  if (!r.inElems->CheckDirty(op)) {
+    SketchUseEdit(r, op);
+    return false;
+  }
+  r.inElems->AddLwMesh(selMode, polType, layerMode, op);
+  return true;
+}
+
+// ------------------------------------------------------------------ panel
+
+LegacyForm::LegacyForm(const LegacyControl* table) {
+  for (const LegacyControl* c = table; c && c->cid; ++c) {
+    controls.push_back({c->cid, c->label, c->kind});
+    if (c->type) data.push_back({c->cid, c->label, c->type});
+    if (c->choices) {
+      hints.push_back(SketchHintN(XPH_STRING_LIST));
+      hints.push_back(SketchHintN(c->cid));
+      hints.push_back(SketchHintP(c->choices));
+      hints.push_back(SketchHintN(0));
+    }
+    if (c->button) {
+      hints.push_back(SketchHintN(XPH_BUTTON_CLICK));
+      hints.push_back(SketchHintN(c->cid));
+      hints.push_back(SketchHintFn(c->button));
+    }
+    if (c->divider) {
+      hints.push_back(SketchHintN(XPH_DIVIDER));
+      hints.push_back(SketchHintN(c->cid));
+      hints.push_back(SketchHintN(0));
+    }
+    if (c->kind && std::string_view(c->kind) == "vButton") buttons.push_back(c->cid);
+  }
+  controls.push_back({0, nullptr, nullptr});
+  data.push_back({0, nullptr, nullptr});
+  hints.push_back(SketchHintN(0));
+  buttons.push_back(0);
+}
+
+st_LWXPanel* LegacyMakePanel(const st_LWXPanelFuncs*& xpanf, SketchData& r, const LegacyForm& form,
+                             st_LWXPanelGetFunc* get, st_LWXPanelSetFunc* set) {
+  const unsigned long* button = form.Buttons();
+  const LWXPanelHint* hints = form.Hints();
+  st_LWXPanel* panel = SketchMakePanel(
+      xpanf, r, SketchPanelDesc{form.Controls(), form.Data(), get, set, hints[0] ? hints : nullptr, button[0]});
+  if (panel && xpanf && xpanf->setData)
+    for (const unsigned long* b = button + (button[0] ? 1 : 0); *b; ++b) xpanf->setData(panel, *b, &r);
+  return panel;
+}
+
+void* LegacyButtonRecord(const st_LWXPanelFuncs* xpanf, st_LWXPanel* panel, int cid) {
+  if (!xpanf || !xpanf->getData || !panel) return nullptr;
+  return xpanf->getData(panel, static_cast<unsigned long>(cid));
+}
+
+bool LegacyInt(const void* value, int& out) {
+  if (!value) return false;
+  out = *IntValue(value);
+  return true;
+}
+
+bool LegacyDbl(const void* value, double& out) {
+  if (!value || !std::isfinite(*static_cast<const double*>(value))) return false;
+  out = *static_cast<const double*>(value);
+  return true;
+}
+
+// ----------------------------------------------- shared controls of the block
+
+int LegacyClampDivisions(int v, int floor) { return std::clamp(v, floor, std::max(floor, kLegacyMaxDivisions)); }
+
+void* LegacyGetNurbsDiv(SketchData& r) {
+  if (!options.Obj()) return nullptr;
+  r.getInt = options->NurbsDivLeg;
+  return &r.getInt;
+}
+
+bool LegacySetNurbsDiv(const void* value, int floor) {
+  int v = 0;
+  if (!options.Obj() || !LegacyInt(value, v)) return false;
+  options->NurbsDivLeg = LegacyClampDivisions(v, floor);
+  return true;
+}
+
+void* LegacyGetFreezeErr(SketchData& r) {
+  SketchRaiseFreezeErr();
+  Tag* t = SketchOptField("FreezeErr");
+  const auto* err = t ? dynamic_cast<const DblCell*>(t->Get()) : nullptr;
+  if (!err) return nullptr;
+  r.getDouble = err->value;
+  return &r.getDouble;
+}
+
+double LegacyRaiseTol(double tol) {
+  const Viewport* v = EventViewport();
+  return v ? std::max(tol, 0.1 * v->PixSize()) : tol;
+}
+
+bool LegacySetOffsetTol(double& tol, const void* value) {
+  double v = 0;
+  if (!LegacyDbl(value, v)) return false;
+  tol = LegacyRaiseTol(v);
+  return true;
+}
+
+void* LegacyGetViewport(SketchData& r, int stored) {
+  r.getInt = stored;
+  return &r.getInt;
+}
+
+bool LegacySetViewport(int& stored, const void* value) {
+  int v = 0;
+  if (!LegacyInt(value, v)) return false;
+  stored = LegacyFold(v, kLegacyViewportCount);
+  return true;
 }

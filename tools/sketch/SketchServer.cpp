@@ -51,13 +51,6 @@ int IntOf(const Tag* t, int fallback) { return t ? t->Int() : fallback; }
 
 DblCell* DblOf(Tag* t) { return t ? dynamic_cast<DblCell*>(t->GetM()) : nullptr; }
 
-// "max freeze error" is raised to a tenth of the pixel size only when the
-// event has a viewport to take it from.
-void RaiseFreezeErr() {
-  const Viewport* v = lw_scene.Obj() ? lw_scene->event.Vpt() : nullptr;
-  if (v && g_opt.Obj()) g_opt->FreezeErrFix(v->PixSize());
-}
-
 // The area switch of a construction-plane tool; null for other tools.
 CsArea* AreaOf(SketchData& r) {
   auto* cs = dynamic_cast<CsTool*>(r.tool.get());
@@ -93,6 +86,27 @@ SketchCurveData::~SketchCurveData() = default;
 
 int SketchActivate(int version, GlobalFunc* global, void* local, const SketchCallbacks& cb,
                    SketchData* (*make)(), bool (*setup)(SketchData&)) {
+  SketchTable t{};
+  st_LWToolFuncs& f = t.tool;
+  f.done = &SketchDone;
+  f.draw = cb.draw;
+  f.help = &SketchHelp;
+  f.dirty = &SketchDirtyCb;
+  f.count = &SketchCount;
+  f.handle = &SketchHandle;
+  f.adjust = &SketchAdjust;
+  f.down = &SketchDown;
+  f.event = &SketchEvent;
+  f.panel = cb.panel;
+  t.build = cb.build;
+  t.test = &SketchTest;
+  t.end = cb.end;
+  t.needsTool = true;
+  return SketchActivateWith(version, global, local, t, make, setup);
+}
+
+int SketchActivateWith(int version, GlobalFunc* global, void* local, const SketchTable& table,
+                       SketchData* (*make)(), bool (*setup)(SketchData&)) {
   if (version != TOOL_INTERFACE_VERSION) return ACTIVATE_BAD_VERSION;
   auto* rec = static_cast<LWMeshEditTool*>(local);
   if (!rec || !rec->tool || !make || !setup) return 2;
@@ -105,29 +119,16 @@ int SketchActivate(int version, GlobalFunc* global, void* local, const SketchCal
     r = make();
     if (!r) return 2;
     rec->instance = r;
-    st_LWToolFuncs& f = *rec->tool;
-    f.done = &SketchDone;
-    f.draw = cb.draw;
-    f.help = &SketchHelp;
-    f.dirty = &SketchDirtyCb;
-    f.count = &SketchCount;
-    f.handle = &SketchHandle;
-    f.start = nullptr;
-    f.adjust = &SketchAdjust;
-    f.down = &SketchDown;
-    f.move = nullptr;
-    f.up = nullptr;
-    f.event = &SketchEvent;
-    f.panel = cb.panel;
-    rec->build = cb.build;
-    rec->test = &SketchTest;
-    rec->end = cb.end;
-    if (!setup(*r) || !r->tool) {
+    *rec->tool = table.tool;
+    rec->build = table.build;
+    rec->test = table.test;
+    rec->end = table.end;
+    if (!setup(*r) || (table.needsTool && !r->tool)) {
       ClearCallbacks(*rec);
       delete r;
       return 2;
     }
-    r->tool->FocusOptTags();
+    if (r->tool) r->tool->FocusOptTags();
     r->testCode = TOOLTEST_UPDATE;
     return ACTIVATE_OK;
   } catch (...) {
@@ -280,6 +281,19 @@ double SketchTolerance() {
   return v ? 0.01 * v->PixSize() : kToleranceNoViewport;
 }
 
+// Raised only when the event has a viewport to take the pixel size from.
+void SketchRaiseFreezeErr() {
+  const Viewport* v = lw_scene.Obj() ? lw_scene->event.Vpt() : nullptr;
+  if (v && g_opt.Obj()) g_opt->FreezeErrFix(v->PixSize());
+}
+
+bool SketchSetFreezeErr(const void* value) {
+  const double* v = static_cast<const double*>(value);
+  if (!v || !std::isfinite(*v) || !SketchStoreDbl(SketchOptField("FreezeErr"), *v)) return false;
+  SketchRaiseFreezeErr();
+  return true;
+}
+
 void SketchRefuse(const char* text) { sys.ObjDefer()->MessageError(text, nullptr); }
 
 void SketchSayOnce(SketchData& r, const char* text) {
@@ -417,7 +431,7 @@ void* SketchGetShared(SketchData& r, unsigned long cid, bool& handled) {
       if (IntOf(SketchPrimField("CurBoolean"), 0) == 0 || IntOf(SketchPrimField("CurPolBoolean"), 0) == 0 ||
           !r.FreezeErrApplies())
         return nullptr;
-      RaiseFreezeErr();
+      SketchRaiseFreezeErr();
       const DblCell* err = DblOf(SketchOptField("FreezeErr"));
       if (!err) return nullptr;
       r.getDouble = err->value;
@@ -460,14 +474,9 @@ int SketchSetShared(SketchData& r, unsigned long cid, void* value, bool& handled
       r.tool->Dirty();
       return SketchSetDone(r);
     }
-    case kSketchCtlFreezeErr: {
-      const double* v = static_cast<const double*>(value);
-      Tag* field = SketchOptField("FreezeErr");
-      if (!v || !std::isfinite(*v) || !DblOf(field)) return XPSET_NOTHING;
-      static_cast<DblCell*>(field->GetDirt())->value = *v;
-      RaiseFreezeErr();
+    case kSketchCtlFreezeErr:
+      if (!SketchSetFreezeErr(value)) return XPSET_NOTHING;
       return SketchSetDone(r);
-    }
     default:
       handled = false;
       return XPSET_NOTHING;

@@ -138,6 +138,17 @@ struct SketchCallbacks {
 // installed.
 int SketchActivate(int version, GlobalFunc* global, void* local, const SketchCallbacks& cb,
                    SketchData* (*make)(), bool (*setup)(SketchData&));
+// The same steps over a full table: the entries the server leaves null stay
+// null; needsTool says whether a setup that makes no input tool fails.
+struct SketchTable {
+  st_LWToolFuncs tool;
+  const char* (*build)(void* instance, st_MeshEditOp* op);
+  int (*test)(void* instance);
+  void (*end)(void* instance, int keep);
+  bool needsTool;
+};
+int SketchActivateWith(int version, GlobalFunc* global, void* local, const SketchTable& table,
+                       SketchData* (*make)(), bool (*setup)(SketchData&));
 template <class R, bool (*Setup)(R&)>
 int SketchActivate(int version, GlobalFunc* global, void* local, const SketchCallbacks& cb) {
   return SketchActivate(
@@ -171,6 +182,11 @@ int SketchTest(void* instance);
 // 0.01 x the pixel size of the scene event's viewport; 1/630000 when the
 // event has none (or there is no scene).
 double SketchTolerance();
+// "max freeze error" raised to a tenth of the scene event's pixel size
+// (nothing without a viewport). Set: a null or non-finite value answers
+// false and changes nothing; else the value is stored, then raised.
+void SketchRaiseFreezeErr();
+bool SketchSetFreezeErr(const void* value);
 
 // The refusals the sketch servers say in the host's error message.
 inline constexpr char kSketchRadiusZeroMsg[] = "Radius must be above 0!";

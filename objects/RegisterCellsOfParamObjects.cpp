@@ -9,6 +9,7 @@
 #include "objects/primitives/BoxObj.h"
 #include "objects/railings/RailingObj.h"
 #include "objects/stairs/Stair.h"
+#include "objects/walls/FloorObj.h"
 #include "tools/framework/Wrap.h"
 
 void RegisterCellsOfParamObjects() {
@@ -19,6 +20,7 @@ void RegisterCellsOfParamObjects() {
       ZARVO_CELL_DESC(BoxObj),
       ZARVO_CELL_DESC(RailingObj),
       ZARVO_CELL_DESC(Stair),
+      ZARVO_CELL_DESC(FloorObj),
   };
   RegisterCells(kClasses);
   // The build tree freezes a node into a raw-mesh object through this.

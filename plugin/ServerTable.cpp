@@ -25,6 +25,7 @@
 #include "tools/nurbs/NurbsFiles.h"
 #include "tools/nurbs/ValutTool.h"
 #include "objects/primitives/BoxTool.h"
+#include "objects/walls/FloorTool.h"
 
 namespace {
 
@@ -107,7 +108,9 @@ constexpr std::array<st_ServerTagInfo, 5> Tags(const char* user, const char* gro
   X(LoadNurbsToLyr, SERVER_CLASS_COMMAND, "Load Nurbs To Lyr", "Load Nurbs To Layer", "ZARVO2018_IO", \
     nullptr, Activate_LoadNurbsToLyr)                                                              \
   X(Valut, SERVER_CLASS_TOOL, "Valut", "Valut", "ZARVO2018_Analyze", nullptr, ValutActivate)       \
-  X(Drag, SERVER_CLASS_TOOL, "Drag", "Drag & Weight", "ZARVO2018_Modify", nullptr, Activate_Drag)
+  X(Drag, SERVER_CLASS_TOOL, "Drag", "Drag & Weight", "ZARVO2018_Modify", nullptr, Activate_Drag)  \
+  X(FloorTool, SERVER_CLASS_TOOL, "FloorTool", "Floor", "ZARVO2018_Walls", nullptr,                \
+    Activate_q_FloorTool)
 
 #define ZARVO_TAG_LIST(id, cls, shortName, user, group, enable, activate) \
   constexpr auto id##_tags = Tags(user, group, enable);

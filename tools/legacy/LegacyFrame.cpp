@@ -97,8 +97,11 @@ bool LegacySetReduce(const void* value) {
 
 // ------------------------------------------------------------ UV controls
 
-void* LegacyGetUv(SketchData& r, unsigned long cid) {
-  const st_UV_OPTIONS* uv = LegacyUv();
+void* LegacyGetUv(SketchData& r, unsigned long cid) { return LegacyGetUv(r, cid, LegacyUv()); }
+
+bool LegacySetUv(unsigned long cid, void* value) { return LegacySetUv(cid, value, LegacyUv()); }
+
+void* LegacyGetUv(SketchData& r, unsigned long cid, const st_UV_OPTIONS* uv) {
   if (!uv || LegacyGeomType() != 0) return nullptr;
   switch (cid) {
     case kLegacyCtlUvActive:
@@ -118,8 +121,7 @@ void* LegacyGetUv(SketchData& r, unsigned long cid) {
   }
 }
 
-bool LegacySetUv(unsigned long cid, void* value) {
-  st_UV_OPTIONS* uv = LegacyUv();
+bool LegacySetUv(unsigned long cid, void* value, st_UV_OPTIONS* uv) {
   if (!uv || !value) return false;
   switch (cid) {
     case kLegacyCtlUvActive:

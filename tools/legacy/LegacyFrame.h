@@ -76,3 +76,7 @@ bool LegacySetReduce(const void* value);
 // a null or non-finite value.
 void* LegacyGetUv(SketchData& r, unsigned long cid);
 bool LegacySetUv(unsigned long cid, void* value);
+// The same over another UV record of the legacy block (null: nothing
+// shown, nothing stored).
+void* LegacyGetUv(SketchData& r, unsigned long cid, const st_UV_OPTIONS* uv);
+bool LegacySetUv(unsigned long cid, void* value, st_UV_OPTIONS* uv);

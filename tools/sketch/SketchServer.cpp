@@ -122,12 +122,12 @@ int SketchActivate(int version, GlobalFunc* global, void* local, const SketchCal
     rec->build = cb.build;
     rec->test = &SketchTest;
     rec->end = cb.end;
-    if (!setup(*r) || !r->tool) {
+    if (!setup(*r) || (!r->tool && r->NeedsTool())) {
       ClearCallbacks(*rec);
       delete r;
       return 2;
     }
-    r->tool->FocusOptTags();
+    if (r->tool) r->tool->FocusOptTags();
     r->testCode = TOOLTEST_UPDATE;
     return ACTIVATE_OK;
   } catch (...) {

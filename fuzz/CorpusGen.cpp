@@ -17,6 +17,7 @@
 #include "geometry/mesh/RawMeshCells.h"
 #include "objects/base/ZarvoObj.h"
 #include "objects/primitives/BoxObj.h"
+#include "objects/walls/FloorObj.h"
 #include "options/sets/library/AddLibView.h"
 #include "options/sets/library/LibOpt.h"
 #include "options/sets/library/LibTypeView.h"
@@ -379,6 +380,22 @@ int main(int argc, char** argv) {
   oldBoxOut.put(3);
   oldBoxOut.write(reinterpret_cast<const char*>(&boxKey), 8);
   oldBoxOut.write(oldBox.b.data(), static_cast<std::streamsize>(oldBox.b.size()));
+
+  // An old floor object (5.5): the retired parent name and panel (both
+  // dropped) beside a current "FreezeErr".
+  Payload oldFloor;
+  oldFloor.Raw(&three, 4);
+  Payload parentName;
+  parentName.Str("house");
+  oldFloor.Field("ParentName", StringCell::kCellSKey, parentName.b, "5.500000");
+  oldFloor.Field("Pan", ObjPanel::kCellSKey, {}, "5.500000");
+  oldFloor.Field("FreezeErr", DistCell::kCellSKey, std::vector<char>((const char*)&freeze, (const char*)&freeze + 8),
+                 "5.500000");
+  const unsigned long long floorKey = FloorObj::kCellSKey;
+  std::ofstream oldFloorOut(dir + "/floor_obj_retired_5_5", std::ios::binary);
+  oldFloorOut.put(3);
+  oldFloorOut.write(reinterpret_cast<const char*>(&floorKey), 8);
+  oldFloorOut.write(oldFloor.b.data(), static_cast<std::streamsize>(oldFloor.b.size()));
 
   // The modify utilities read by their class keys, each with its tool as a
   // drag leaves it: copies of a move, a turn in whole segments, a scale

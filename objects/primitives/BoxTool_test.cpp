@@ -495,8 +495,11 @@ TEST_F(BoxToolTest, RefusedValuesAndUnknownIdsAnswerNothing) {
   const struct {
     unsigned long cid;
     int value;
-  } refused[] = {{kLegacyCtlPolBoolean, 7}, {kLegacyCtlPolBoolean, -1}, {kSketchCtlColor, 13}, {0x8999, 0}};
+  } refused[] = {{kLegacyCtlPolBoolean, 7}, {kLegacyCtlPolBoolean, -1}, {0x8999, 0}};
   for (const auto& r : refused) EXPECT_EQ(SetInt(r.cid, r.value), XPSET_NOTHING) << std::hex << r.cid;
+  // A colour past the list is its last item, as every sketch panel keeps it.
+  EXPECT_EQ(SetInt(kSketchCtlColor, 13), XPSET_REDRAW);
+  EXPECT_EQ(GetInt(kSketchCtlColor), 12);
   EXPECT_EQ(SetBox(record.instance, kBoxCtlPrim, nullptr), XPSET_NOTHING);
   EXPECT_EQ(SetDouble(kBoxCtlDepth, std::nan("")), XPSET_NOTHING);
   EXPECT_EQ(GetBox(record.instance, 0x8999), nullptr);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -497,44 +498,37 @@ class FloorNode : public Wrap {
   Wrap* parent;
 };
 
-TEST_F(FloorObjFields, RefreshUnderAParentBoxBuildsOneSlabAtTheTop) {
-  LwScene scene;
-  FakeElements e;
-  BoxParent parent(scene, V3(0, 0, 0), V3(4, 2.5, 3));
-  FloorObj o(e);
-  FloorNode node(scene, o, &parent);
-  o.Dirty();
-  o.Refresh();
-  const Polys& got = *o.polys;
-  EXPECT_EQ(PolCount(got), 6);
-  const std::vector<double> hs = CornerHeights(got);
-  ASSERT_EQ(hs.size(), 2u);
-  EXPECT_NEAR(hs[0], 2.5, 1e-9);
-  EXPECT_NEAR(hs[1], 2.7, 1e-9);
-}
-
-TEST_F(FloorObjFields, RefreshWithoutParentBuildsNothing) {
-  LwScene scene;
-  FakeElements e;
-  FloorObj o(e);
-  o.Dirty();
-  o.Refresh();  // no node
-  EXPECT_EQ(PolCount(*o.polys), 0);
-  FloorNode node(scene, o, nullptr);
-  o.Dirty();
-  o.Refresh();
-  EXPECT_EQ(PolCount(*o.polys), 0);
-}
-
-TEST_F(FloorObjFields, RefreshWithAnUndefinedGroundAxisBuildsNothing) {
-  LwScene scene;
-  FakeElements e;
-  BoxParent parent(scene, V3(0, 0, 0), V3(4, 2.5, 3));
-  FloorObj o(e);
-  FloorNode node(scene, o, &parent);
-  *static_cast<Tag*>(o.ObjPortAxis()->TagAt(0))->IntDirt() = -1;  // folds to 7
-  o.Refresh();
-  EXPECT_EQ(PolCount(*o.polys), 0);
+// Inside the build tree under a parent box: one ceiling slab on its top;
+// without node or parent, or with a ground axis without frame, nothing.
+TEST_F(FloorObjFields, RefreshUnderTheParentInTheBuildTree) {
+  struct Case {
+    const char* name;
+    bool node, parent;
+    int portAxis;
+    std::vector<double> heights;
+  };
+  const Case cases[] = {
+      {"a parent box, Top", true, true, 1, {2.5, 2.7}},
+      {"no node", false, true, 1, {}},
+      {"a node without parent", true, false, 1, {}},
+      {"a ground axis folding to 7", true, true, -1, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LwScene scene;
+    FakeElements e;
+    BoxParent parent(scene, V3(0, 0, 0), V3(4, 2.5, 3));
+    FloorObj o(e);
+    std::unique_ptr<FloorNode> node;
+    if (c.node) node = std::make_unique<FloorNode>(scene, o, c.parent ? &parent : nullptr);
+    *static_cast<Tag*>(o.ObjPortAxis()->TagAt(0))->IntDirt() = c.portAxis;
+    o.Refresh();
+    EXPECT_FALSE(o.IsDirty());
+    EXPECT_EQ(PolCount(*o.polys), c.heights.empty() ? 0 : 6);
+    const std::vector<double> hs = CornerHeights(*o.polys);
+    ASSERT_EQ(hs.size(), c.heights.size());
+    for (std::size_t i = 0; i < hs.size(); ++i) EXPECT_NEAR(hs[i], c.heights[i], 1e-9);
+  }
 }
 
 }  // namespace

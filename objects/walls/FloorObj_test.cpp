@@ -315,6 +315,24 @@ TEST(FloorObjAlloc, UvMapNamedOneWhenNoNameIsGiven) {
   }
 }
 
+// NURBS output: the outline becomes a flat surface; a flat floor keeps it
+// (the copy of the flat faces takes the surfaces too), a slab extrudes it.
+TEST(FloorObjAlloc, NurbsOutputKeepsItsSurfaces) {
+  for (int mode3d : {0, 1}) {
+    SCOPED_TRACE(mode3d);
+    FakeElements e;
+    AddBox(e, V3(0, 0, 0), V3(4, 2.5, 3));
+    GObj source(e), target(e);
+    source.AllocObjectTopo(true);
+    st_UV_OPTIONS uv;
+    ASSERT_TRUE(
+        FloorObj::AllocFloorInto(target, source, 1, 1, 0, 1, 0, mode3d, 0.2, 0.05, 1.0, kTol, TopFrame(), nullptr, uv));
+    int surfaces = 0;
+    for (int i = 0; i < target.polys->surfs.count; ++i) surfaces += target.polys->surfs.items[i] != nullptr;
+    EXPECT_GE(surfaces, mode3d == 0 ? 1 : 2);
+  }
+}
+
 TEST(FloorObjAlloc, RefusalsBuildNothing) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   struct Case {

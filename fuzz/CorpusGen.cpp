@@ -20,6 +20,7 @@
 #include "objects/stairs/LineStairObj.h"
 #include "objects/walls/WallObj.h"
 #include "options/sets/objects/walls/WallObjOpt.h"
+#include "objects/walls/FloorObj.h"
 #include "options/sets/library/AddLibView.h"
 #include "options/sets/library/LibOpt.h"
 #include "options/sets/library/LibTypeView.h"
@@ -457,6 +458,21 @@ int main(int argc, char** argv) {
   oldWallOut.put(8);  // 5.51
   oldWallOut.write(reinterpret_cast<const char*>(&wallKey), 8);
   oldWallOut.write(oldWall.b.data(), static_cast<std::streamsize>(oldWall.b.size()));
+  // An old floor object (5.5): the retired parent name and panel (both
+  // dropped) beside a current "FreezeErr".
+  Payload oldFloor;
+  oldFloor.Raw(&three, 4);
+  Payload parentName;
+  parentName.Str("house");
+  oldFloor.Field("ParentName", StringCell::kCellSKey, parentName.b, "5.500000");
+  oldFloor.Field("Pan", ObjPanel::kCellSKey, {}, "5.500000");
+  oldFloor.Field("FreezeErr", DistCell::kCellSKey, std::vector<char>((const char*)&freeze, (const char*)&freeze + 8),
+                 "5.500000");
+  const unsigned long long floorKey = FloorObj::kCellSKey;
+  std::ofstream oldFloorOut(dir + "/floor_obj_retired_5_5", std::ios::binary);
+  oldFloorOut.put(3);
+  oldFloorOut.write(reinterpret_cast<const char*>(&floorKey), 8);
+  oldFloorOut.write(oldFloor.b.data(), static_cast<std::streamsize>(oldFloor.b.size()));
 
   // The modify utilities read by their class keys, each with its tool as a
   // drag leaves it: copies of a move, a turn in whole segments, a scale

@@ -46,6 +46,9 @@ const char* get_active_surface_name() {
 
 bool set_active_surface_name(const char* name) {
   if (!name || !*name || std::strchr(name, '"') || !globalm) return false;
+  // The host keeps its current surface name in a buffer of this size: a
+  // longer name would not fit it.
+  if (strnlen(name, SURFACE_NAME_BUFFER) > SURFACE_NAME_BUFFER - 1) return false;
   auto* evaluate = reinterpret_cast<st_LWCommandEvaluateFunc*>(globalm(GLOBAL_COMMAND_EVALUATE, 0));
   if (!evaluate) return false;
   const std::string command = std::string("SURFACE \"") + name + "\"";

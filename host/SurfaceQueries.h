@@ -9,7 +9,8 @@
 const char* get_active_surface_name();
 // Makes the surface `name` the host's current one for new geometry, through
 // the host's command evaluation ("SURFACE"); false for a null or empty name,
-// a name holding a double quote, or a host without the service.
+// a name holding a double quote, a name longer than SURFACE_NAME_BUFFER - 1
+// (the host's buffer of the current name), or a host without the service.
 bool set_active_surface_name(const char* name);
 // The name of the host's current texture (UV) map, or null when there is none.
 const char* get_active_UVmap_name();

@@ -56,10 +56,10 @@ TEST(PluginModule, TheRealPluginLoadsWithItsTable) {
   // the box tool, the DXF import and export commands, the Explode and Join
   // tools with their commands, the Cap Hole tool, the NURBS file commands,
   // the Valut tool, Drag & Weight, the road, road line and crosswalk tools,
-  // the Explode Edge and Join Edge tools, the two refine tools, and Reduce
-  // and Freeze Nurbs Legacy.
-  EXPECT_EQ(m.Servers().size(), 39u);
-  EXPECT_NE(ServerTableText(m).find("39 servers"), std::string::npos);
+  // the Explode Edge and Join Edge tools, the two refine tools, Reduce and
+  // Freeze Nurbs Legacy, and the Floor tool.
+  EXPECT_EQ(m.Servers().size(), 40u);
+  EXPECT_NE(ServerTableText(m).find("40 servers"), std::string::npos);
 }
 
 TEST(PluginModule, RestartStartsTheLoadedFileAgain) {

@@ -11,6 +11,7 @@
 #include "objects/stairs/LineStairObj.h"
 #include "objects/stairs/Stair.h"
 #include "objects/walls/WallObj.h"
+#include "objects/walls/FloorObj.h"
 #include "tools/framework/Wrap.h"
 
 void RegisterCellsOfParamObjects() {
@@ -26,6 +27,7 @@ void RegisterCellsOfParamObjects() {
       ZARVO_CELL_DESC(LineStairObj_Close),
       ZARVO_CELL_DESC(LineStairObj_DeleteLast),
       ZARVO_CELL_DESC(WallObj),
+      ZARVO_CELL_DESC(FloorObj),
   };
   RegisterCells(kClasses);
   // The build tree freezes a node into a raw-mesh object through this.

@@ -32,6 +32,7 @@
 #include "objects/railings/RoadTool.h"
 #include "objects/railings/RoadLinesTool.h"
 #include "objects/railings/CrossWalkTool.h"
+#include "objects/walls/FloorTool.h"
 
 namespace {
 
@@ -130,7 +131,9 @@ constexpr std::array<st_ServerTagInfo, 5> Tags(const char* user, const char* gro
     EdgeJoinActivate)                                                                              \
   X(Refine, SERVER_CLASS_TOOL, "Refine", "Refine", "ZARVO2018_Detail", "pol", RefineActivate)      \
   X(RefineEdge, SERVER_CLASS_TOOL, "Refine Edge", "Refine Edge", "ZARVO2018_Detail", "pol",        \
-    EdgeRefineActivate)
+    EdgeRefineActivate)                                                                            \
+  X(FloorTool, SERVER_CLASS_TOOL, "FloorTool", "Floor", "ZARVO2018_Walls", nullptr,                \
+    Activate_q_FloorTool)
 
 #define ZARVO_TAG_LIST(id, cls, shortName, user, group, enable, activate) \
   constexpr auto id##_tags = Tags(user, group, enable);

@@ -123,7 +123,7 @@ int SketchActivateWith(int version, GlobalFunc* global, void* local, const Sketc
     rec->build = table.build;
     rec->test = table.test;
     rec->end = table.end;
-    if (!setup(*r) || (table.needsTool && !r->tool)) {
+    if (!setup(*r) || (table.needsTool && r->NeedsTool() && !r->tool)) {
       ClearCallbacks(*rec);
       delete r;
       return 2;

@@ -103,6 +103,10 @@ struct SketchData {
   // The server's own condition for showing "max freeze error" (beside
   // both boolean options being on).
   virtual bool FreezeErrApplies() const { return true; }
+  // Whether the server works through an input tool: a server that takes
+  // its clicks itself (its own down and move) answers false, and its
+  // activation stands without one.
+  virtual bool NeedsTool() const { return true; }
 };
 
 // The record of the curve servers (line, rectangle, arc, circle): the
@@ -132,7 +136,8 @@ struct SketchCallbacks {
 // loaded, a record made by make (zeroed) stored as the host's instance and
 // the callback table filled (start, move and up stay unset); setup does
 // the server's own steps (mirrors, engines, tool and its extras); then the
-// tool's option-linked fields are focused and testCode set to 1; answer 0.
+// tool's option-linked fields are focused (a server without input tool
+// focuses its own in setup) and testCode set to 1; answer 0.
 // A null host record, missing options or scene, a record that cannot be
 // made, or a setup that fails or throws answer 2 with nothing left
 // installed.

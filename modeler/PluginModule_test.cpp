@@ -51,11 +51,11 @@ TEST(PluginModule, TheRealPluginLoadsWithItsTable) {
   // Snap Panel, the three work-plane commands and the two work-plane
   // tools, the NURBS curve and surface and the shape instance polygon
   // types, the point, rectangle, line, polygon, arc and circle sketch tools,
-  // the box tool, the DXF import and export commands, the Explode and Join
+  // the box tool, the Line Stair tool, the DXF import and export commands, the Explode and Join
   // tools with their commands, the Cap Hole tool, the NURBS file commands,
   // the Valut tool and Drag & Weight.
-  EXPECT_EQ(m.Servers().size(), 30u);
-  EXPECT_NE(ServerTableText(m).find("30 servers"), std::string::npos);
+  EXPECT_EQ(m.Servers().size(), 31u);
+  EXPECT_NE(ServerTableText(m).find("31 servers"), std::string::npos);
 }
 
 TEST(PluginModule, RestartStartsTheLoadedFileAgain) {

@@ -76,3 +76,12 @@ bool LegacySetReduce(const void* value);
 // a null or non-finite value.
 void* LegacyGetUv(SketchData& r, unsigned long cid);
 bool LegacySetUv(unsigned long cid, void* value);
+// The same controls over another UV record (the stair tools keep their
+// own), answered whatever the output kind.
+void* LegacyGetUv(SketchData& r, unsigned long cid, const st_UV_OPTIONS& uv);
+bool LegacySetUv(unsigned long cid, void* value, st_UV_OPTIONS& uv);
+
+// The common tail of a handled set of the older panels: the tool
+// refreshed, the options saved, the panel's view refreshed (when xpanf and
+// panel are given), test 1 and dirty 1; answers 2.
+int LegacySetDone(SketchData& r, const st_LWXPanelFuncs* xpanf, st_LWXPanel* panel);

@@ -210,10 +210,6 @@ const st_LWXPanelDataDesc kData[] = {
     {0, nullptr, nullptr},
 };
 
-// The host hint codes of "Count" and of the section ends, passed as given.
-constexpr std::uintptr_t kHintCountMin = 0x3D014002;
-constexpr std::uintptr_t kHintSection = 0x3D021481;
-
 const LWXPanelHint kHints[] = {
     SketchHintN(XPH_POPUP_FUNCS), SketchHintN(kLegacyCtlSurface), SketchHintFn(&get_surfcount),
     SketchHintFn(&get_surfname),
@@ -228,17 +224,17 @@ const LWXPanelHint kHints[] = {
     SketchHintN(XPH_STRING_LIST), SketchHintN(kLineStairCtlDepthType), SketchHintP(kStair2D3DChoices), SketchHintN(0),
     SketchHintN(XPH_BUTTON_CLICK), SketchHintN(kLineStairCtlClose), SketchHintFn(&BtnLineStairCloseClickFunc),
     SketchHintN(XPH_BUTTON_CLICK), SketchHintN(kLineStairCtlDeleteLast), SketchHintFn(&BtnLineStairUndoClickFunc),
-    SketchHintN(kHintCountMin), SketchHintN(kStairCtlBeamCount), SketchHintN(1),
-    SketchHintN(kHintSection), SketchHintN(kStairCtlRailOffset), SketchHintN(0),
-    SketchHintN(kHintSection), SketchHintN(kStairCtlBeamOffset), SketchHintN(0),
-    SketchHintN(kHintSection), SketchHintN(kLegacyCtlSurface), SketchHintN(0),
-    SketchHintN(kHintSection), SketchHintN(kStairCtlReduce), SketchHintN(0),
-    SketchHintN(kHintSection), SketchHintN(0x8005), SketchHintN(0),
-    SketchHintN(kHintSection), SketchHintN(kStairCtlStepOffset), SketchHintN(0),
-    SketchHintN(kHintSection), SketchHintN(kLineStairCtlHeight), SketchHintN(0),
-    SketchHintN(kHintSection), SketchHintN(kLineStairCtlDeleteLast), SketchHintN(0),
-    SketchHintN(kHintSection), SketchHintN(kLineStairCtlAngle), SketchHintN(0),
-    SketchHintN(kHintSection), SketchHintN(kLegacyCtlUvSizeV), SketchHintN(0),
+    SketchHintN(XPH_MIN), SketchHintN(kStairCtlBeamCount), SketchHintN(1),
+    SketchHintN(XPH_DIVIDER), SketchHintN(kStairCtlRailOffset), SketchHintN(0),
+    SketchHintN(XPH_DIVIDER), SketchHintN(kStairCtlBeamOffset), SketchHintN(0),
+    SketchHintN(XPH_DIVIDER), SketchHintN(kLegacyCtlSurface), SketchHintN(0),
+    SketchHintN(XPH_DIVIDER), SketchHintN(kStairCtlReduce), SketchHintN(0),
+    SketchHintN(XPH_DIVIDER), SketchHintN(0x8005), SketchHintN(0),
+    SketchHintN(XPH_DIVIDER), SketchHintN(kStairCtlStepOffset), SketchHintN(0),
+    SketchHintN(XPH_DIVIDER), SketchHintN(kLineStairCtlHeight), SketchHintN(0),
+    SketchHintN(XPH_DIVIDER), SketchHintN(kLineStairCtlDeleteLast), SketchHintN(0),
+    SketchHintN(XPH_DIVIDER), SketchHintN(kLineStairCtlAngle), SketchHintN(0),
+    SketchHintN(XPH_DIVIDER), SketchHintN(kLegacyCtlUvSizeV), SketchHintN(0),
     SketchHintN(0),
 };
 

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -20,6 +21,7 @@
 #include "cells/Tag.h"
 #include "cells/values/ScalarCells.h"
 #include "host/SurfaceQueries.h"
+#include "modeler/SavedSolid_testutil.h"
 #include "objects/railings/RailingPopup.h"
 #include "options/GlobalOpt.h"
 #include "options/Opt.h"
@@ -98,6 +100,22 @@ class LineStairToolTest : public SketchHostTest {
     return top;
   }
   void Empty() { host.ReplaceScene(modeler::Scene()); }
+  // Layer 1's live faces as a solid to check.
+  modeler::Saved Solid() const {
+    modeler::Saved s;
+    std::map<std::uint64_t, modeler::P3> at;
+    for (const modeler::Point& p : Layer().points) at[p.id] = {p.pos[0], p.pos[1], p.pos[2]};
+    for (const modeler::Polygon& pol : Layer().polygons) {
+      if (pol.removed || pol.type != POLY_FACE) continue;
+      s.faces.emplace_back();
+      s.ids.emplace_back();
+      for (const std::uint64_t id : pol.points) {
+        s.faces.back().push_back(at[id]);
+        s.ids.back().push_back(id);
+      }
+    }
+    return s;
+  }
 };
 
 // ------------------------------------------------------------- activation
@@ -197,6 +215,10 @@ TEST_F(LineStairToolTest, BoxStepsClimbAlongTheChain) {
   for (const modeler::Point& p : Layer().points) levels.insert(std::lround(p.pos[2] / 0.15 * 1000));
   for (long l : levels) EXPECT_EQ(l % 1000, 0) << l;
   EXPECT_EQ(levels.size(), 11u);
+  // One closed solid facing out: ten boxes of 1 x 0.3, 0.15 to 1.5 high.
+  const modeler::Saved solid = Solid();
+  EXPECT_TRUE(modeler::EdgesOnceEachWay(solid));
+  EXPECT_NEAR(modeler::Volume(solid), 1 * 0.3 * 0.15 * 55, 1e-9);
 }
 
 // A locked chain runs back to its first point: one more flight, so the

@@ -51,15 +51,15 @@ TEST(PluginModule, TheRealPluginLoadsWithItsTable) {
   // Snap Panel, the three work-plane commands and the two work-plane
   // tools, the NURBS curve and surface and the shape instance polygon
   // types, the point, rectangle, line, polygon, arc and circle sketch tools,
-  // the box tool, the DXF import and export commands, the Explode and Join
+  // the box tool, the Line Stair tool, the DXF import and export commands, the Explode and Join
   // tools with their commands, the Cap Hole tool, the NURBS file commands,
   // the box tool, the DXF import and export commands, the Explode and Join
   // tools with their commands, the Cap Hole tool, the NURBS file commands,
   // the Valut tool, Drag & Weight, the road, road line and crosswalk tools,
   // the Explode Edge and Join Edge tools, the two refine tools, Reduce and
-  // Freeze Nurbs Legacy, and the Floor tool.
-  EXPECT_EQ(m.Servers().size(), 40u);
-  EXPECT_NE(ServerTableText(m).find("40 servers"), std::string::npos);
+  // Freeze Nurbs Legacy, the Floor tool and the Line Stair tool.
+  EXPECT_EQ(m.Servers().size(), 41u);
+  EXPECT_NE(ServerTableText(m).find("41 servers"), std::string::npos);
 }
 
 TEST(PluginModule, RestartStartsTheLoadedFileAgain) {

@@ -33,6 +33,7 @@
 #include "objects/railings/RoadLinesTool.h"
 #include "objects/railings/CrossWalkTool.h"
 #include "objects/walls/FloorTool.h"
+#include "objects/stairs/LineStairTool.h"
 
 namespace {
 
@@ -98,6 +99,8 @@ constexpr std::array<st_ServerTagInfo, 5> Tags(const char* user, const char* gro
   X(RectangleTool, SERVER_CLASS_TOOL, "RectangleTool", "Rectangle", "ZARVO2018_Primitives",         \
     nullptr, Activate_q_RectangleTool)                                                             \
   X(BoxTool, SERVER_CLASS_TOOL, "BoxTool", "Box", "ZARVO2018_Primitives", nullptr, Activate_q_BoxTool) \
+  X(LineStairTool, SERVER_CLASS_TOOL, "LineStairTool", "Line Stair", "ZARVO2018_Stair", nullptr,   \
+    Activate_q_LineStairTool)                                                                      \
   X(DXFimport, SERVER_CLASS_COMMAND, "DXFimport", "DXF import", "ZARVO2018_Options", nullptr,      \
     Activate_q_DXFimport)                                                                          \
   X(DXFexport, SERVER_CLASS_COMMAND, "DXFexport", "DXF export", "ZARVO2018_Options", "pol",        \

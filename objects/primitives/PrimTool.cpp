@@ -108,10 +108,5 @@ void PrimEndCb(void* instance, int) {
 // ------------------------------------------------------------------- panel
 
 int PrimSetDone(PrimToolData& r, const st_LWXPanelFuncs* xpanf, st_LWXPanel* panel) {
-  if (r.tool) r.tool->Refresh();
-  SaveOptions(options, g_opt);
-  if (xpanf && xpanf->viewRefresh && panel) xpanf->viewRefresh(panel);
-  r.testCode = TOOLTEST_UPDATE;
-  r.dirtyFlag = 1;
-  return XPSET_REDRAW;
+  return LegacySetDone(r, xpanf, panel);
 }

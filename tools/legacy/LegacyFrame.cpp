@@ -2,10 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <string_view>
 
 #include "bridge/LwElements.h"
 #include "cells/Tag.h"
+#include "options/Opt.h"
+#include "options/OptionsFiles.h"
+#include "sdk/Globals.h"
+#include "tools/framework/BTool.h"
 #include "host/SurfaceQueries.h"
 #include "options/Opt.h"
 #include "options/OptLeg.h"
@@ -56,7 +61,12 @@ void* LegacyGetSurface(SketchData& r) {
 bool LegacySetSurface(const void* value) {
   const int* v = IntValue(value);
   if (!v || *v < 0 || *v >= get_surfcount(nullptr)) return false;
-  return set_active_surface_name(get_surfname(nullptr, *v));
+  const char* name = get_surfname(nullptr, *v);
+  if (!name) return false;
+  // The host keeps its current surface name in a buffer of fixed size: a
+  // longer name is cut to what the buffer holds.
+  const std::string bounded(name, std::min<std::size_t>(std::char_traits<char>::length(name), SURFACE_NAME_BUFFER - 1));
+  return set_active_surface_name(bounded.c_str());
 }
 
 // ---------------------------------------------------------- Geometry Type
@@ -121,16 +131,16 @@ void* LegacyGetUvOf(SketchData& r, unsigned long cid, const st_UV_OPTIONS* uv) {
   if (!uv) return nullptr;
   switch (cid) {
     case kLegacyCtlUvActive:
-      r.getInt = uv->Active;
+      r.getInt = uv.Active;
       return &r.getInt;
     case kLegacyCtlUvRealWorld:
-      if (!uv->Active) return nullptr;
-      r.getInt = uv->RealWorld;
+      if (!uv.Active) return nullptr;
+      r.getInt = uv.RealWorld;
       return &r.getInt;
     case kLegacyCtlUvSizeU:
     case kLegacyCtlUvSizeV:
-      if (!uv->Active || !uv->RealWorld) return nullptr;
-      r.getDouble = cid == kLegacyCtlUvSizeU ? uv->SizeU : uv->SizeV;
+      if (!uv.Active || !uv.RealWorld) return nullptr;
+      r.getDouble = cid == kLegacyCtlUvSizeU ? uv.SizeU : uv.SizeV;
       return &r.getDouble;
     default:
       return nullptr;
@@ -143,17 +153,17 @@ bool LegacySetUvOf(unsigned long cid, void* value, st_UV_OPTIONS* uv) {
   if (!uv || !value) return false;
   switch (cid) {
     case kLegacyCtlUvActive:
-      uv->Active = *IntValue(value);
+      uv.Active = *IntValue(value);
       return true;
     case kLegacyCtlUvRealWorld:
-      if (uv->Active) uv->RealWorld = *IntValue(value);
+      if (uv.Active) uv.RealWorld = *IntValue(value);
       return true;
     case kLegacyCtlUvSizeU:
     case kLegacyCtlUvSizeV: {
       auto* v = static_cast<double*>(value);
       if (!std::isfinite(*v)) return false;
       if (*v < 0) *v = 0;
-      if (uv->Active && uv->RealWorld) (cid == kLegacyCtlUvSizeU ? uv->SizeU : uv->SizeV) = *v;
+      if (uv.Active && uv.RealWorld) (cid == kLegacyCtlUvSizeU ? uv.SizeU : uv.SizeV) = *v;
       return true;
     }
     default:
@@ -342,4 +352,11 @@ bool LegacySetViewport(int& stored, const void* value) {
   if (!LegacyInt(value, v)) return false;
   stored = LegacyFold(v, kLegacyViewportCount);
   return true;
+int LegacySetDone(SketchData& r, const st_LWXPanelFuncs* xpanf, st_LWXPanel* panel) {
+  if (r.tool) r.tool->Refresh();
+  SaveOptions(options, g_opt);
+  if (xpanf && xpanf->viewRefresh && panel) xpanf->viewRefresh(panel);
+  r.testCode = TOOLTEST_UPDATE;
+  r.dirtyFlag = 1;
+  return XPSET_REDRAW;
 }

@@ -87,6 +87,11 @@ bool LegacySetUv(unsigned long cid, void* value);
 void* LegacyGetUvOf(SketchData& r, unsigned long cid, const st_UV_OPTIONS* uv);
 bool LegacySetUvOf(unsigned long cid, void* value, st_UV_OPTIONS* uv);
 
+// The common tail of a handled set of the older panels: the tool
+// refreshed, the options saved, the panel's view refreshed (when xpanf and
+// panel are given), test 1 and dirty 1; answers 2.
+int LegacySetDone(SketchData& r, const st_LWXPanelFuncs* xpanf, st_LWXPanel* panel);
+
 // ------------------------------------------------------------------ frame
 //
 // The older tools are one activation, one plain record (derived from

@@ -131,16 +131,16 @@ void* LegacyGetUvOf(SketchData& r, unsigned long cid, const st_UV_OPTIONS* uv) {
   if (!uv) return nullptr;
   switch (cid) {
     case kLegacyCtlUvActive:
-      r.getInt = uv.Active;
+      r.getInt = uv->Active;
       return &r.getInt;
     case kLegacyCtlUvRealWorld:
-      if (!uv.Active) return nullptr;
-      r.getInt = uv.RealWorld;
+      if (!uv->Active) return nullptr;
+      r.getInt = uv->RealWorld;
       return &r.getInt;
     case kLegacyCtlUvSizeU:
     case kLegacyCtlUvSizeV:
-      if (!uv.Active || !uv.RealWorld) return nullptr;
-      r.getDouble = cid == kLegacyCtlUvSizeU ? uv.SizeU : uv.SizeV;
+      if (!uv->Active || !uv->RealWorld) return nullptr;
+      r.getDouble = cid == kLegacyCtlUvSizeU ? uv->SizeU : uv->SizeV;
       return &r.getDouble;
     default:
       return nullptr;
@@ -153,17 +153,17 @@ bool LegacySetUvOf(unsigned long cid, void* value, st_UV_OPTIONS* uv) {
   if (!uv || !value) return false;
   switch (cid) {
     case kLegacyCtlUvActive:
-      uv.Active = *IntValue(value);
+      uv->Active = *IntValue(value);
       return true;
     case kLegacyCtlUvRealWorld:
-      if (uv.Active) uv.RealWorld = *IntValue(value);
+      if (uv->Active) uv->RealWorld = *IntValue(value);
       return true;
     case kLegacyCtlUvSizeU:
     case kLegacyCtlUvSizeV: {
       auto* v = static_cast<double*>(value);
       if (!std::isfinite(*v)) return false;
       if (*v < 0) *v = 0;
-      if (uv.Active && uv.RealWorld) (cid == kLegacyCtlUvSizeU ? uv.SizeU : uv.SizeV) = *v;
+      if (uv->Active && uv->RealWorld) (cid == kLegacyCtlUvSizeU ? uv->SizeU : uv->SizeV) = *v;
       return true;
     }
     default:
@@ -352,6 +352,8 @@ bool LegacySetViewport(int& stored, const void* value) {
   if (!LegacyInt(value, v)) return false;
   stored = LegacyFold(v, kLegacyViewportCount);
   return true;
+}
+
 int LegacySetDone(SketchData& r, const st_LWXPanelFuncs* xpanf, st_LWXPanel* panel) {
   if (r.tool) r.tool->Refresh();
   SaveOptions(options, g_opt);

@@ -468,10 +468,12 @@ TEST_F(LineStairToolTest, SurfaceNameBounded) {
   for (int i = 0; i < get_surfcount(nullptr); ++i)
     if (const char* n = get_surfname(nullptr, i); n && longName == n) index = i;
   ASSERT_GE(index, 0);
-  ASSERT_EQ(SetInt(kLegacyCtlSurface, index), XPSET_REDRAW);
+  const char* was = get_active_surface_name();
+  const std::string before = was ? was : "";
+  // Longer than the host's buffer holds: refused, the current surface kept.
+  EXPECT_EQ(SetInt(kLegacyCtlSurface, index), XPSET_NOTHING);
   const char* now = get_active_surface_name();
-  ASSERT_NE(now, nullptr);
-  EXPECT_EQ(std::string(now), longName.substr(0, SURFACE_NAME_BUFFER - 1));
+  EXPECT_EQ(std::string(now ? now : ""), before);
   // A position past the list is refused.
   EXPECT_EQ(SetInt(kLegacyCtlSurface, get_surfcount(nullptr)), XPSET_NOTHING);
   EXPECT_EQ(SetInt(kLegacyCtlSurface, -1), XPSET_NOTHING);

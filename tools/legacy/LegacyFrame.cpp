@@ -62,11 +62,10 @@ bool LegacySetSurface(const void* value) {
   const int* v = IntValue(value);
   if (!v || *v < 0 || *v >= get_surfcount(nullptr)) return false;
   const char* name = get_surfname(nullptr, *v);
-  if (!name) return false;
   // The host keeps its current surface name in a buffer of fixed size: a
-  // longer name is cut to what the buffer holds.
-  const std::string bounded(name, std::min<std::size_t>(std::char_traits<char>::length(name), SURFACE_NAME_BUFFER - 1));
-  return set_active_surface_name(bounded.c_str());
+  // longer name is refused there, and the current surface stays (a cut name
+  // would name a surface the scene does not have).
+  return name && set_active_surface_name(name);
 }
 
 // ---------------------------------------------------------- Geometry Type

@@ -53,9 +53,10 @@ TEST(PluginModule, TheRealPluginLoadsWithItsTable) {
   // types, the point, rectangle, line, polygon, arc and circle sketch tools,
   // the box tool, the DXF import and export commands, the Explode and Join
   // tools with their commands, the Cap Hole tool, the NURBS file commands,
-  // the Valut tool and Drag & Weight.
-  EXPECT_EQ(m.Servers().size(), 30u);
-  EXPECT_NE(ServerTableText(m).find("30 servers"), std::string::npos);
+  // the Valut tool, Drag & Weight and the move, rotate, scale and mirror
+  // tools.
+  EXPECT_EQ(m.Servers().size(), 34u);
+  EXPECT_NE(ServerTableText(m).find("34 servers"), std::string::npos);
 }
 
 TEST(PluginModule, RestartStartsTheLoadedFileAgain) {

@@ -10,6 +10,7 @@
 #include "tools/framework/WebCmd.h"
 #include "tools/measure/CapHoleTool.h"
 #include "tools/modify/DragServer.h"
+#include "tools/modify/ModifyServers.h"
 #include "tools/sketch/ArcServer.h"
 #include "tools/sketch/CircleServer.h"
 #include "tools/sketch/PointServer.h"
@@ -107,7 +108,15 @@ constexpr std::array<st_ServerTagInfo, 5> Tags(const char* user, const char* gro
   X(LoadNurbsToLyr, SERVER_CLASS_COMMAND, "Load Nurbs To Lyr", "Load Nurbs To Layer", "ZARVO2018_IO", \
     nullptr, Activate_LoadNurbsToLyr)                                                              \
   X(Valut, SERVER_CLASS_TOOL, "Valut", "Valut", "ZARVO2018_Analyze", nullptr, ValutActivate)       \
-  X(Drag, SERVER_CLASS_TOOL, "Drag", "Drag & Weight", "ZARVO2018_Modify", nullptr, Activate_Drag)
+  X(Drag, SERVER_CLASS_TOOL, "Drag", "Drag & Weight", "ZARVO2018_Modify", nullptr, Activate_Drag)  \
+  X(MoveTool, SERVER_CLASS_TOOL, "MoveTool", "Move snap", "ZARVO2018_Modify", nullptr,             \
+    Activate_q_MoveTool)                                                                           \
+  X(RotTool, SERVER_CLASS_TOOL, "RotTool", "Rotate snap", "ZARVO2018_Modify", nullptr,             \
+    Activate_q_RotTool)                                                                            \
+  X(ScaleTool, SERVER_CLASS_TOOL, "ScaleTool", "Scale snap", "ZARVO2018_Modify", nullptr,          \
+    Activate_q_ScaleTool)                                                                          \
+  X(MirrorTool, SERVER_CLASS_TOOL, "MirrorTool", "Mirror snap", "ZARVO2018_Modify", "pol",         \
+    Activate_q_MirrorTool)
 
 #define ZARVO_TAG_LIST(id, cls, shortName, user, group, enable, activate) \
   constexpr auto id##_tags = Tags(user, group, enable);

@@ -55,11 +55,14 @@ TEST(PluginModule, TheRealPluginLoadsWithItsTable) {
   // tools with their commands, the Cap Hole tool, the NURBS file commands,
   // the box tool, the DXF import and export commands, the Explode and Join
   // tools with their commands, the Cap Hole tool, the NURBS file commands,
+  // the box tool, the DXF import and export commands, the Explode and Join
+  // tools with their commands, the Cap Hole tool, the NURBS file commands,
   // the Valut tool, Drag & Weight, the road, road line and crosswalk tools,
   // the Explode Edge and Join Edge tools, the two refine tools, Reduce and
-  // Freeze Nurbs Legacy, the Floor tool and the Line Stair tool.
-  EXPECT_EQ(m.Servers().size(), 41u);
-  EXPECT_NE(ServerTableText(m).find("41 servers"), std::string::npos);
+  // Freeze Nurbs Legacy, the Floor tool, the Line Stair tool, and Move,
+  // Rotate, Scale and Mirror snap.
+  EXPECT_EQ(m.Servers().size(), 45u);
+  EXPECT_NE(ServerTableText(m).find("45 servers"), std::string::npos);
 }
 
 TEST(PluginModule, RestartStartsTheLoadedFileAgain) {

@@ -240,6 +240,15 @@ void Opt::DefaultTags() {
   ApplyOverrides();
 }
 
+void Opt::ModifyDefault() {
+  int serial = 0;
+  BTag* t = TagAt(StatTagFind980("Modify", serial));
+  auto* set = t && t->IsTag() ? dynamic_cast<HCell*>(static_cast<Tag*>(t)->GetM()) : nullptr;
+  if (!set) return;
+  set->DefaultTags();
+  t->Dirty();
+}
+
 SSlave<Cell> Opt::Processing(const Cell& message) {
   const unsigned long long key = message.CellSKey();
   if (key == Opt_SetPresetPathUser::kCellSKey) {

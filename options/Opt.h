@@ -41,6 +41,9 @@ class Opt : public GCell {
   // member's field is marked changed, and the five members whose first field
   // the root sets at construction get that value again.
   void DefaultTags() override;
+  // Only the "Modify" member back to its defaults (ModifyOpt::DefaultTags),
+  // marked changed; nothing when the member is missing.
+  void ModifyDefault();
 
   // Every member takes the value of a freshly constructed root, through the
   // stored form, so every field and every tool field linked to it keeps its

@@ -10,6 +10,7 @@
 #include "tools/framework/WebCmd.h"
 #include "tools/measure/CapHoleTool.h"
 #include "tools/modify/DragServer.h"
+#include "tools/modify/ModifyServers.h"
 #include "tools/sketch/ArcServer.h"
 #include "tools/sketch/CircleServer.h"
 #include "tools/sketch/PointServer.h"
@@ -136,7 +137,15 @@ constexpr std::array<st_ServerTagInfo, 5> Tags(const char* user, const char* gro
   X(RefineEdge, SERVER_CLASS_TOOL, "Refine Edge", "Refine Edge", "ZARVO2018_Detail", "pol",        \
     EdgeRefineActivate)                                                                            \
   X(FloorTool, SERVER_CLASS_TOOL, "FloorTool", "Floor", "ZARVO2018_Walls", nullptr,                \
-    Activate_q_FloorTool)
+    Activate_q_FloorTool)                                                                          \
+  X(MoveTool, SERVER_CLASS_TOOL, "MoveTool", "Move snap", "ZARVO2018_Modify", nullptr,             \
+    Activate_q_MoveTool)                                                                           \
+  X(RotTool, SERVER_CLASS_TOOL, "RotTool", "Rotate snap", "ZARVO2018_Modify", nullptr,             \
+    Activate_q_RotTool)                                                                            \
+  X(ScaleTool, SERVER_CLASS_TOOL, "ScaleTool", "Scale snap", "ZARVO2018_Modify", nullptr,          \
+    Activate_q_ScaleTool)                                                                          \
+  X(MirrorTool, SERVER_CLASS_TOOL, "MirrorTool", "Mirror snap", "ZARVO2018_Modify", "pol",         \
+    Activate_q_MirrorTool)
 
 #define ZARVO_TAG_LIST(id, cls, shortName, user, group, enable, activate) \
   constexpr auto id##_tags = Tags(user, group, enable);

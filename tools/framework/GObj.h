@@ -398,6 +398,18 @@ class GObj : public Choice {
   int buildCrossWalk(int geomType, const Vec3<double>& p0, const Vec3<double>& p1, Vec3<double>& n0,
                      Vec3<double>& n1, int mode, int fit, int align, double w, double cw, double cs, double zo,
                      double sl, double sw, double ss, CSys<double>& plane, int colour, double tol);
+  // --------------------------------- the scaling of "Scale snap" (tools/modify/GObjScale.cpp)
+  // Every input point X of the elements, in order, goes through
+  // Elements::MovePnt to its scaled place, r = X - pivot, s = factor, U, V,
+  // W the axes of system. Type 0: along the line from pivot to direction
+  // only, d = direction - pivot, t = (r.d) / (d.d), X' = pivot + s t d +
+  // (r - t d) (every point written back as it was for a zero d). Type 1: in
+  // the U-V plane, X' = pivot + s(r.U)U + s(r.V)V + (r.W)W. Type 2: as 1
+  // with |s| along W, so a negative factor turns the shape half a turn about
+  // W instead of inverting it. Any other type, or a factor that is not
+  // finite, moves nothing.
+  void Scale(const Vec3<double>& pivot, const Vec3<double>& direction, int type, double factor,
+             const CSys<double>& system);
 
   // ------------------------------------------------ write-back (GObjWrite.cpp)
   // Writes the object's polygons into the host at the positions they hold

@@ -25,19 +25,6 @@ class DragServerTest : public SketchHostTest {
   }
   st_DragData& Rec() { return SketchHostTest::Rec<st_DragData>(); }
 
-  // The live polygons' corner positions.
-  std::vector<std::vector<Vec3<double>>> Faces() {
-    std::vector<std::vector<Vec3<double>>> out;
-    const modeler::Layer& l = Layer1();
-    for (const modeler::Polygon& p : l.polygons) {
-      if (p.removed) continue;
-      out.emplace_back();
-      for (modeler::Id id : p.points)
-        for (const modeler::Point& q : l.points)
-          if (q.id == id) out.back().emplace_back(q.pos[0], q.pos[1], q.pos[2]);
-    }
-    return out;
-  }
   int Set(unsigned long cid, int v) { return SetDrag(record.instance, cid, &v); }
   int Get(unsigned long cid) {
     const int* p = static_cast<const int*>(GetDrag(record.instance, cid));

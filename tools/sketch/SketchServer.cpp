@@ -247,6 +247,7 @@ int SketchDown(void* instance, st_LWToolEvent* event) {
       if (auto* chain = dynamic_cast<NetTool*>(r->tool.get()); chain && chain->IsPhased()) chain->Reset();
     lw_scene->event.Down(event, &r->downVp);
     r->tool->MouseDown(lw_scene->event, *lw_scene);
+    if (event && (event->flags & kSketchCloneFlag) && r->readAfterClone) r->readNext = true;
     // The press leaves marks for the tool's refresh (the arc input marks
     // its radius when it places its handles); settled now, they cannot
     // undo the first drag, whose refresh would otherwise run them after
@@ -327,8 +328,10 @@ void SketchEndCommon(SketchData& r) {
   r.testCode = TOOLTEST_UPDATE;
 }
 
-void SketchEndCurve(SketchCurveData& r) {
-  if (r.targetObj) r.targetObj->ResetGeom();
+void SketchEndCurve(SketchCurveData& r) { SketchEndObj(r, r.targetObj.get()); }
+
+void SketchEndObj(SketchData& r, GObj* obj) {
+  if (obj) obj->ResetGeom();
   if (r.snap) r.snap->FreeSnapObj();
   if (r.inElems) r.inElems->Reset(true);
   if (r.outElems) r.outElems->Reset(true);
@@ -351,7 +354,9 @@ int SketchSnapLayerMode() {
   return leg && leg->Snap.SnapOnLeg && leg->Snap.SnapBgLayersLeg ? OPLYR_ALL : OPLYR_PRIMARY;
 }
 
-bool SketchMeshChanged(const SketchData& r, st_MeshEditOp* op) { return !r.inElems || r.inElems->CheckDirty(op); }
+bool SketchMeshChanged(const SketchData& r, st_MeshEditOp* op) {
+  return !r.inElems || r.readNext || r.inElems->CheckDirty(op);
+}
 
 void SketchUseEdit(SketchData& r, st_MeshEditOp* op) {
   if (!op) return;
@@ -373,6 +378,7 @@ bool SketchReadMirrors(SketchData& r, st_MeshEditOp* op) {
   }
   r.inElems->AddLwMesh(0, 0, SketchSnapLayerMode(), op);
   r.outElems->AddLwMesh(1, 0, OPLYR_PRIMARY, op);
+  r.readNext = false;
   if (r.snap) {
     r.snap->ResetGeom();
     r.snap->AllocObjectTopo(false);

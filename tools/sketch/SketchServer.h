@@ -91,6 +91,19 @@ struct SketchData {
   double getDouble = 0.0;
   double get3[3] = {0.0, 0.0, 0.0};
 
+  // ---- what the older modify servers do otherwise (their records set
+  // these in their setup).
+  // The tool's refresh after a mouse-down.
+  bool downRefresh = true;
+  // The panels' set answers the sketch servers' shared controls first.
+  bool sharedControls = true;
+  // A clone press (the host keeps the result and starts a new edit) has
+  // the next build read both mirrors again: the kept edit moved points that
+  // still exist, which the change check does not see, and a build from the
+  // old positions would undo it.
+  bool readAfterClone = false;
+  bool readNext = false;  // set by such a press, cleared by the read
+
   // ---- hooks of the automatic booleans (curve servers). The defaults are
   // those of a server without booleans.
   // "Boolean Geometry": the stored value, or null when it does not apply.
@@ -230,6 +243,8 @@ void SketchEndTool(SketchData& r);
 // mirrors reset, the tool reset, its work plane stored in the scene for
 // the next tool, the common step. keep is not consulted.
 void SketchEndCurve(SketchCurveData& r);
+// The same end for any record whose working object is obj (may be null).
+void SketchEndObj(SketchData& r, GObj* obj);
 // The end callback of a curve server whose end is SketchEndCurve alone;
 // what it throws stays here, away from the host.
 template <class R>
@@ -279,7 +294,8 @@ const char* SketchBuildCb(void* instance, st_MeshEditOp* op) {
 // Every curve and point of c gone (the set's points in use emptied too).
 void SketchEmptyCurs(Curs& c);
 
-// Whether inElems must be read again for op; true also for an empty mirror.
+// Whether inElems must be read again for op; true also for an empty mirror
+// and after a clone press of a record that asks for it (readAfterClone).
 bool SketchMeshChanged(const SketchData& r, st_MeshEditOp* op);
 // Every build runs in an edit of its own: when the mirrors are not read
 // again, their identifiers still hold but their writes must go through op,
@@ -337,7 +353,7 @@ int SketchSetCb(void* instance, unsigned long cid, void* value) {
   if (!r || !r->tool) return XPSET_NOTHING;
   try {
     bool handled = false;
-    const int shared = SketchSetShared(*r, cid, value, handled);
+    const int shared = r->sharedControls ? SketchSetShared(*r, cid, value, handled) : XPSET_NOTHING;
     if (handled) return shared;
     if (!value) return XPSET_NOTHING;
     return Own(*r, cid, value);

@@ -136,6 +136,19 @@ class SketchHostTest : public ::testing::Test {
     host.ReplaceScene(next);
   }
   const modeler::Layer& Layer1() { return *host.scene.CurrentObject().FindLayer(1); }
+  // The live polygons of layer 1, each as its corner positions.
+  std::vector<std::vector<Vec3<double>>> Faces() {
+    std::vector<std::vector<Vec3<double>>> out;
+    const modeler::Layer& l = Layer1();
+    for (const modeler::Polygon& p : l.polygons) {
+      if (p.removed) continue;
+      out.emplace_back();
+      for (modeler::Id id : p.points)
+        for (const modeler::Point& q : l.points)
+          if (q.id == id) out.back().emplace_back(q.pos[0], q.pos[1], q.pos[2]);
+    }
+    return out;
+  }
   int PointCount() const {
     const modeler::Layer* l = host.scene.CurrentObject().FindLayer(host.scene.CurrentObject().primary);
     return l ? static_cast<int>(l->points.size()) : 0;

@@ -280,6 +280,13 @@ const Vec3<double>* VectorTool::CalcOffsetVecMP() {
   return &v;
 }
 
+const double* VectorTool::CalcScaleDistMP() {
+  static double d;
+  if (!scaleHnd.Obj()) return nullptr;
+  d = Dist() * Scale();
+  return &d;
+}
+
 double VectorTool::CalcScale() const {
   const Hnd* pv = pivotHnd.Obj();
   const Hnd* d = dirHnd.Obj();

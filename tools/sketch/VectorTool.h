@@ -60,6 +60,8 @@ class VectorTool : public CsTool {
   // The scale point's position along the vector as a multiple of it; 0 for
   // a zero vector or without the handles.
   double CalcScale() const;
+  // Dist x Scale, or null without the scale handle; the same kind of buffer.
+  const double* CalcScaleDistMP();
   void DrawHelpers(Viewport& vp, bool dims);
 
   void Reset() override;

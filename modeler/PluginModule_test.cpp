@@ -54,8 +54,8 @@ TEST(PluginModule, TheRealPluginLoadsWithItsTable) {
   // the DXF import and export commands, the Explode and Join tools with
   // their commands, the Cap Hole tool, the NURBS file commands, the Valut
   // tool, the Explode Edge and Join Edge tools and the two refine tools.
-  EXPECT_EQ(m.Servers().size(), 32u);
-  EXPECT_NE(ServerTableText(m).find("32 servers"), std::string::npos);
+  EXPECT_EQ(m.Servers().size(), 34u);
+  EXPECT_NE(ServerTableText(m).find("34 servers"), std::string::npos);
 }
 
 TEST(PluginModule, RestartStartsTheLoadedFileAgain) {

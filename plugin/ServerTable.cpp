@@ -24,6 +24,8 @@
 #include "tools/nurbs/JoinTool.h"
 #include "tools/nurbs/NurbsFiles.h"
 #include "tools/nurbs/RefineTool.h"
+#include "tools/nurbs/RoundCornTool.h"
+#include "tools/nurbs/RoundEdgeTool.h"
 #include "tools/nurbs/ValutTool.h"
 
 namespace {
@@ -112,7 +114,11 @@ constexpr std::array<st_ServerTagInfo, 5> Tags(const char* user, const char* gro
     EdgeJoinActivate)                                                                              \
   X(Refine, SERVER_CLASS_TOOL, "Refine", "Refine", "ZARVO2018_Detail", "pol", RefineActivate)      \
   X(RefineEdge, SERVER_CLASS_TOOL, "Refine Edge", "Refine Edge", "ZARVO2018_Detail", "pol",        \
-    EdgeRefineActivate)
+    EdgeRefineActivate)                                                                            \
+  X(RoundCornerTR, SERVER_CLASS_TOOL, "Round Corner TR", "Round Corner", "ZARVO2018_Smart",        \
+    "pol", RoundCornTRActivate)                                                                    \
+  X(RoundEdgeTR, SERVER_CLASS_TOOL, "Round Edge TR", "Round Edge", "ZARVO2018_Smart", nullptr,     \
+    RoundEdgeTRActivate)
 
 #define ZARVO_TAG_LIST(id, cls, shortName, user, group, enable, activate) \
   constexpr auto id##_tags = Tags(user, group, enable);

@@ -89,7 +89,11 @@ CornTool::CornTool() { CornTool::AllocTags(); }
 CornTool::CornTool(Nurbs<double>& n) : EditTool(n) {
   CornTool::AllocTags();
   CornTool::Reset();
-  if (auto* vt = dynamic_cast<ValType*>(DistValTypeTag().GetM())) vt->SetRadiusDirt(ec_ValAdjust());
+  if (auto* vt = dynamic_cast<ValType*>(DistValTypeTag().GetM())) {
+    ec_ValAdjust plain;
+    *plain.IntM() = 0;
+    vt->SetRadiusDirt(plain);
+  }
 }
 
 CornTool::~CornTool() { zones.Reset(); }

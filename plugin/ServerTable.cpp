@@ -28,6 +28,8 @@
 #include "tools/nurbs/NurbsFiles.h"
 #include "tools/nurbs/RefineTool.h"
 #include "tools/nurbs/ReduceTool.h"
+#include "tools/nurbs/RoundCornTool.h"
+#include "tools/nurbs/RoundEdgeTool.h"
 #include "tools/nurbs/ValutTool.h"
 #include "objects/primitives/BoxTool.h"
 #include "objects/railings/RoadTool.h"
@@ -145,7 +147,11 @@ constexpr std::array<st_ServerTagInfo, 5> Tags(const char* user, const char* gro
   X(ScaleTool, SERVER_CLASS_TOOL, "ScaleTool", "Scale snap", "ZARVO2018_Modify", nullptr,          \
     Activate_q_ScaleTool)                                                                          \
   X(MirrorTool, SERVER_CLASS_TOOL, "MirrorTool", "Mirror snap", "ZARVO2018_Modify", "pol",         \
-    Activate_q_MirrorTool)
+    Activate_q_MirrorTool)                                                                         \
+  X(RoundCornerTR, SERVER_CLASS_TOOL, "Round Corner TR", "Round Corner", "ZARVO2018_Smart",        \
+    "pol", RoundCornTRActivate)                                                                    \
+  X(RoundEdgeTR, SERVER_CLASS_TOOL, "Round Edge TR", "Round Edge", "ZARVO2018_Smart", nullptr,     \
+    RoundEdgeTRActivate)
 
 #define ZARVO_TAG_LIST(id, cls, shortName, user, group, enable, activate) \
   constexpr auto id##_tags = Tags(user, group, enable);

@@ -44,7 +44,9 @@
 #include "tools/modify/RectCutUtil.h"
 #include "tools/modify/RotateUtil.h"
 #include "tools/modify/ScaleUtil.h"
+#include "tools/nurbs/CornZone.h"
 #include "tools/nurbs/RefineTool.h"
+#include "tools/nurbs/RoundCornTool.h"
 #include "tools/sketch/AngleTool.h"
 #include "tools/sketch/ArcTool.h"
 #include "tools/sketch/CircTool.h"
@@ -103,6 +105,8 @@ void RegisterCellsOfTools() {
       ZARVO_CELL_DESC(RefineTool),
       ZARVO_CELL_DESC(OffsetZone),
       ZARVO_CELL_DESC(OffsetTool),
+      ZARVO_CELL_DESC(CornZone),
+      ZARVO_CELL_DESC(CornTool),
       ZARVO_CELL_DESC(RoundZone),
       ZARVO_CELL_DESC(HPick),
       ZARVO_CELL_DESC(PosHPick),

@@ -19,6 +19,7 @@
 #include "tools/framework/OffsetZone.h"
 #include "tools/framework/QuadZone.h"
 #include "tools/nurbs/RefineTool.h"
+#include "tools/nurbs/RoundCornTool.h"
 #include "tools/nurbs/Vault.h"
 
 namespace {
@@ -255,6 +256,14 @@ bool LwPlugin<T>::HasElements() const {
 }
 
 template <class T>
+void LwPlugin<T>::PanelChanged() {
+  if (T* t = tool.Obj()) t->Refresh();
+  if (panel && xpanel_funcs && xpanel_funcs->viewRefresh) xpanel_funcs->viewRefresh(panel);
+  dirty = 1;
+  test_code = TOOLTEST_UPDATE;
+}
+
+template <class T>
 void LwPlugin<T>::SelectAll() {
   if (T* t = tool.Obj()) t->ProcessingAllToZones();
 }
@@ -264,6 +273,7 @@ void LwPlugin<T>::SaveToValut() {
   SaveToValutCase(result.Obj());
 }
 
+template class LwPlugin<CornTool>;
 template class LwPlugin<EditTool>;
 template class LwPlugin<EdgeTool>;
 template class LwPlugin<OffsetTool>;

@@ -41,6 +41,7 @@
 #include "sdk/Tool.h"
 #include "sdk/XPanel.h"
 
+class CornTool;
 class EditTool;
 class EdgeTool;
 class OffsetTool;
@@ -151,6 +152,9 @@ class LwPlugin {
   void AdoptResult(BaseNurbsObject<double>* op);
   // Whether the held NURBS has an element.
   bool HasElements() const;
+  // After a panel entry was taken: the tool refreshed (when there is one),
+  // the host's panel view refreshed, dirty and test_code 1.
+  void PanelChanged();
 
   // -------------------------------------------------- panel buttons
   // "Select All": every pick the tool's mask allows into its zones;
@@ -303,6 +307,7 @@ struct LwPluginEntries {
   }
 };
 
+extern template class LwPlugin<CornTool>;
 extern template class LwPlugin<EditTool>;
 extern template class LwPlugin<EdgeTool>;
 extern template class LwPlugin<OffsetTool>;

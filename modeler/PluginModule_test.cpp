@@ -51,12 +51,12 @@ TEST(PluginModule, TheRealPluginLoadsWithItsTable) {
   // Snap Panel, the three work-plane commands and the two work-plane
   // tools, the NURBS curve and surface and the shape instance polygon
   // types, the point, rectangle, line, polygon, arc and circle sketch tools,
-  // the box tool, the DXF import and export commands, the Explode and Join
+  // the box and pipe tools, the DXF import and export commands, the Explode and Join
   // tools with their commands, the Cap Hole tool, the NURBS file commands,
   // the Valut tool, Drag & Weight, and the road, road line and crosswalk
   // tools.
-  EXPECT_EQ(m.Servers().size(), 33u);
-  EXPECT_NE(ServerTableText(m).find("33 servers"), std::string::npos);
+  EXPECT_EQ(m.Servers().size(), 34u);
+  EXPECT_NE(ServerTableText(m).find("34 servers"), std::string::npos);
 }
 
 TEST(PluginModule, RestartStartsTheLoadedFileAgain) {

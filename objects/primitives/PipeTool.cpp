@@ -195,6 +195,13 @@ const char* BuildPipe(void* instance, st_MeshEditOp* op) {
                               values, tool.TagInt(NetTool::kLocked) != 0, SketchColorOpt(), get_active_UVmap_name(),
                               options->UvLeg, tol)
               : PipeFault_Sweep;
+      // A pipe too thin or of too few points is what the chain is while it
+      // is clicked: built quietly as nothing. Any other refusal is said
+      // once, until a build succeeds.
+      if (fault != PipeFault_None && fault != PipeFault_Width && fault != PipeFault_FewPoints)
+        SketchSayOnce(*r, PipeFaultText(fault));
+      else
+        SketchSaidNothing(*r);
       // A refused pipe writes nothing: with the flat flag still set a
       // boolean would cut the layer along an outline that is not there.
       if (fault == PipeFault_None) {

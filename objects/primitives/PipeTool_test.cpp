@@ -194,6 +194,22 @@ TEST_F(PipeToolTest, PanelValuesFold) {
     EXPECT_EQ(SetInt(cid, 1), XPSET_NOTHING);
 }
 
+// The rail divisions have a lower bound only: a count past the builder's
+// point limit is refused with its message, and nothing is written.
+TEST_F(PipeToolTest, RailDivisionsPastThePointLimitAreRefused) {
+  Activate();
+  ASSERT_EQ(SetInt(kPipeCtlMode, 1), XPSET_REDRAW);
+  ASSERT_EQ(SetInt(kPipeCtlRailDiv, 2000000000), XPSET_REDRAW);
+  EXPECT_EQ(options->ProfileLegRailDiv, 2000000000);
+  ClickL();
+  EXPECT_EQ(LivePoints(), 0);
+  EXPECT_STREQ(Rec().said, "Too many pipe points!");
+  ASSERT_EQ(SetInt(kPipeCtlRailDiv, 2), XPSET_REDRAW);
+  Build();
+  EXPECT_GT(LivePoints(), 0);
+  EXPECT_EQ(Rec().said, nullptr);
+}
+
 TEST_F(PipeToolTest, RailModeSetsTheHandlesValueKind) {
   Activate();
   struct Case {

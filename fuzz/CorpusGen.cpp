@@ -17,6 +17,7 @@
 #include "geometry/mesh/RawMeshCells.h"
 #include "objects/base/ZarvoObj.h"
 #include "objects/primitives/BoxObj.h"
+#include "objects/primitives/PipeObj.h"
 #include "objects/stairs/LineStairObj.h"
 #include "objects/walls/WallObj.h"
 #include "options/sets/objects/walls/WallObjOpt.h"
@@ -25,6 +26,7 @@
 #include "options/sets/library/LibOpt.h"
 #include "options/sets/library/LibTypeView.h"
 #include "options/sets/objects/primitives/BoxObjOpt.h"
+#include "options/sets/objects/primitives/PipeObjOpt.h"
 #include "options/sets/objects/stairs/StepsOpt.h"
 #include "ui/panels/PanelMarkers.h"
 #include "objects/railings/RailingObj.h"
@@ -473,6 +475,34 @@ int main(int argc, char** argv) {
   oldFloorOut.put(3);
   oldFloorOut.write(reinterpret_cast<const char*>(&floorKey), 8);
   oldFloorOut.write(oldFloor.b.data(), static_cast<std::streamsize>(oldFloor.b.size()));
+
+  // A pipe object read by its class key: a round pipe 0.2 across along a
+  // locked chain of three points with rounded corners.
+  PipeObj pipe;
+  pipe.NetT()->WorkUcs()->Alloc(CSys<double>());
+  pipe.NetT()->SetTagInt(CsTool::kPhase, 1);
+  for (const Vec3<double>& p : {Vec3<double>(0, 0, 0), Vec3<double>(2, 0, 0), Vec3<double>(2, 2, 0)})
+    pipe.NetT()->AddPnt(p);
+  pipe.NetT()->SetTagInt(NetTool::kLocked, 1);
+  *static_cast<Tag*>(pipe.Pipe()->TagAt(PipeObj::kMode))->IntM() = 2;
+  *static_cast<Tag*>(pipe.Pipe()->TagAt(PipeObj::kShapeType))->IntM() = 1;
+  static_cast<DblCell*>(pipe.Pipe()->TagAt(PipeObj::kWidth)->GetM())->value = 0.2;
+  writeKeyed("pipe_obj_current", PipeObj::kCellSKey, pipe);
+  writeKeyed("pipe_obj_close", PipeObj_Close::kCellSKey, PipeObj_Close());
+  writeKeyed("pipe_obj_delete_last", PipeObj_DeleteLast::kCellSKey, PipeObj_DeleteLast());
+
+  // An old pipe object (5.5): the retired panel and output kind (dropped).
+  Payload oldPipe;
+  const std::int32_t pipeFields = 2;
+  oldPipe.Raw(&pipeFields, 4);
+  oldPipe.Field("Pan", ObjPanel::kCellSKey, {}, "5.500000");
+  oldPipe.Field("PolygonsNurbs", ec_PolysType::kCellSKey, i32(1), "5.500000");
+  const unsigned long long pipeKey = PipeObj::kCellSKey;
+  std::ofstream oldPipeOut(dir + "/pipe_obj_retired_5_5", std::ios::binary);
+  oldPipeOut.put(3);
+  oldPipeOut.write(reinterpret_cast<const char*>(&pipeKey), 8);
+  oldPipeOut.write(oldPipe.b.data(), static_cast<std::streamsize>(oldPipe.b.size()));
+  oldPipeOut.close();
 
   // The modify utilities read by their class keys, each with its tool as a
   // drag leaves it: copies of a move, a turn in whole segments, a scale

@@ -51,14 +51,16 @@ TEST(PluginModule, TheRealPluginLoadsWithItsTable) {
   // Snap Panel, the three work-plane commands and the two work-plane
   // tools, the NURBS curve and surface and the shape instance polygon
   // types, the point, rectangle, line, polygon, arc and circle sketch tools,
-  // the box tool, the DXF import and export commands, the Explode and Join
+  // the box and pipe tools, the DXF import and export commands, the Explode and Join
   // tools with their commands, the Cap Hole tool, the NURBS file commands,
-  // the Valut tool, Drag & Weight, the road, road line and crosswalk tools,
-  // the Explode Edge and Join Edge tools, the two refine tools, Round Corner
-  // and Round Edge, Reduce and Freeze Nurbs Legacy, the Floor tool, the Line
-  // Stair tool, and Move, Rotate, Scale and Mirror snap.
-  EXPECT_EQ(m.Servers().size(), 47u);
-  EXPECT_NE(ServerTableText(m).find("47 servers"), std::string::npos);
+  // the box and pipe tools, the DXF import and export commands, the Explode
+  // and Join tools with their commands, the Cap Hole tool, the NURBS file
+  // commands, the Valut tool, Drag & Weight, the road, road line and
+  // crosswalk tools, the Explode Edge and Join Edge tools, the two refine
+  // tools, Round Corner and Round Edge, Reduce and Freeze Nurbs Legacy, the
+  // Floor tool, the Line Stair tool, and Move, Rotate, Scale and Mirror snap.
+  EXPECT_EQ(m.Servers().size(), 48u);
+  EXPECT_NE(ServerTableText(m).find("48 servers"), std::string::npos);
 }
 
 TEST(PluginModule, RestartStartsTheLoadedFileAgain) {

@@ -6,6 +6,7 @@
 #include "bridge/InstanceType.h"
 #include "cells/GCell.h"
 #include "geometry/mesh/QuadElem.h"
+#include "objects/primitives/PipeTool.h"
 #include "options/Opt.h"
 #include "options/OptLeg.h"
 #include "options/sets/library/Lib.h"
@@ -54,6 +55,8 @@ void* Startup() {
 
 void Shutdown(void*) {
   try {
+    // The pipe tool's wraps belong to the scene released below.
+    PipeReleaseWraps();
     // Releases, in the order Startup made them, what Startup made.
     GCellTableRelease();
     // The vault's cases hold cells of the classes about to go.

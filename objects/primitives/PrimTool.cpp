@@ -65,12 +65,14 @@ bool PrimMakeVolumes(PrimToolData& r) {
 
 // ------------------------------------------------------------------- build
 
-void PrimBuildRefresh(PrimToolData& r, st_MeshEditOp* op) {
-  if (SketchReadMirrors(r, op) && r.volumes) {
+bool PrimBuildRefresh(PrimToolData& r, st_MeshEditOp* op) {
+  const bool reread = SketchReadMirrors(r, op);
+  if (reread && r.volumes) {
     r.volumes->ResetGeom();
     r.volumes->AllocVolumesUV(true, false);
   }
   r.autoBool.RefreshButtons(r.volumes.get(), LegacyGeomType() == 0);
+  return reread;
 }
 
 bool PrimWrite(PrimToolData& r, GObj& geom, CsTool& tool, bool flat, double freezeErr) {

@@ -64,8 +64,8 @@ bool PrimMakeVolumes(PrimToolData& r);
 // switches are on), the write mirror the primary layer's selection, the
 // snap rebuilds its topology and the volumes object its volumes with UVs;
 // otherwise the mirrors write through op. Then the buttons are refreshed,
-// shown only for polygon output.
-void PrimBuildRefresh(PrimToolData& r, st_MeshEditOp* op);
+// shown only for polygon output. True when the layer was read again.
+bool PrimBuildRefresh(PrimToolData& r, st_MeshEditOp* op);
 
 // A build's last steps on the geometry built in the tool's local frame:
 // placed into the tool's frame with its third axis negated, then written

@@ -23,6 +23,7 @@ class ContNetPnt;
 class Hnd;
 class NetPnt;
 class NumPanel;
+class TagPath;
 class UcsBut;
 struct s_PanGenHelper;
 
@@ -227,6 +228,13 @@ class NetTool : public CsTool {
   // the global "Auto Lock", the "Close" and "Delete last" buttons, then the
   // last segment's "Distance" and "Angle" and the points as hidden data.
   static void AddChainPanel(NumPanel& panel, s_PanGenHelper& gen);
+  // Its parts for owners with a panel of their own: "Locked" (enabled while
+  // the chain is lockable or locked), "Auto Lock", and the two buttons
+  // sending close and deleteLast (taken over) to the cell `target` names;
+  // the points as hidden data.
+  static void AddLockControls(NumPanel& panel, s_PanGenHelper& gen, void (*target)(TagPath&), Cell* close,
+                              Cell* deleteLast);
+  static void AddPointsData(NumPanel& panel, s_PanGenHelper& gen);
 
   int Mode() const { return TagInt(kMode); }
   double Radius() const;

@@ -63,8 +63,8 @@ bool LockableOrLocked(const NetTool& t) { return t.IsLockable() || t.TagInt(NetT
 bool LastDist(const NetTool& t) { return t.IsLastDist(); }
 bool LastAngle(const NetTool& t) { return t.IsLastAngle(); }
 
-void Button(NumPanel& panel, s_PanGenHelper& gen, Cell* message, const char* label) {
-  BuiltPath p(PathTool);
+void Button(NumPanel& panel, s_PanGenHelper& gen, void (*target)(TagPath&), Cell* message, const char* label) {
+  BuiltPath p(target);
   SObject<Cell> action;
   action = message;
   const ConditionWrapper always;
@@ -74,18 +74,7 @@ void Button(NumPanel& panel, s_PanGenHelper& gen, Cell* message, const char* lab
 }  // namespace
 
 void NetTool::AddChainPanel(NumPanel& panel, s_PanGenHelper& gen) {
-  const ConditionWrapper always;
-  {
-    BuiltPath p(PathLocked);
-    ConditionWrapper c(new EnableIfTool<LockableOrLocked>);
-    panel.AddBoolControl(gen, p, "Locked", c);
-  }
-  {
-    BuiltPath p(PathAutoLock);
-    panel.AddBoolControl(gen, p, "Auto Lock", always);
-  }
-  Button(panel, gen, new NetTool_Close, "Close");
-  Button(panel, gen, new NetTool_DeleteLast, "Delete last");
+  AddLockControls(panel, gen, &PathTool, new NetTool_Close, new NetTool_DeleteLast);
   panel.AddSeparator(gen);
   {
     BuiltPath p(PathDist);
@@ -99,8 +88,26 @@ void NetTool::AddChainPanel(NumPanel& panel, s_PanGenHelper& gen) {
     ConditionWrapper c(new EnableIfTool<LastAngle>);
     panel.AddDblControl(gen, p, e_UnitType_Angle, limits, "Angle", c);
   }
+  AddPointsData(panel, gen);
+}
+
+void NetTool::AddLockControls(NumPanel& panel, s_PanGenHelper& gen, void (*target)(TagPath&), Cell* close,
+                              Cell* deleteLast) {
+  const ConditionWrapper always;
   {
-    BuiltPath p(PathPoints);
-    panel.AddHiddenDataControl(gen, p);
+    BuiltPath p(PathLocked);
+    ConditionWrapper c(new EnableIfTool<LockableOrLocked>);
+    panel.AddBoolControl(gen, p, "Locked", c);
   }
+  {
+    BuiltPath p(PathAutoLock);
+    panel.AddBoolControl(gen, p, "Auto Lock", always);
+  }
+  Button(panel, gen, target, close, "Close");
+  Button(panel, gen, target, deleteLast, "Delete last");
+}
+
+void NetTool::AddPointsData(NumPanel& panel, s_PanGenHelper& gen) {
+  BuiltPath p(PathPoints);
+  panel.AddHiddenDataControl(gen, p);
 }

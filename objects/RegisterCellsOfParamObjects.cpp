@@ -8,6 +8,7 @@
 #include "objects/base/ZarvoObj.h"
 #include "objects/primitives/BoxObj.h"
 #include "objects/railings/RailingObj.h"
+#include "objects/roofs/ShinglesPreset.h"
 #include "objects/stairs/LineStairObj.h"
 #include "objects/stairs/Stair.h"
 #include "objects/walls/WallObj.h"
@@ -26,6 +27,7 @@ void RegisterCellsOfParamObjects() {
       ZARVO_CELL_DESC(LineStairObj_Close),
       ZARVO_CELL_DESC(LineStairObj_DeleteLast),
       ZARVO_CELL_DESC(WallObj),
+      ZARVO_CELL_DESC(ShinglesPresetCell),
   };
   RegisterCells(kClasses);
   // The build tree freezes a node into a raw-mesh object through this.

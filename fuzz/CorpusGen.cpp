@@ -30,6 +30,8 @@
 #include "options/sets/objects/stairs/StepsOpt.h"
 #include "ui/panels/PanelMarkers.h"
 #include "objects/railings/RailingObj.h"
+#include "objects/roofs/ShinglesObj.h"
+#include "objects/roofs/ShinglesPreset.h"
 #include "options/sets/objects/railings/RailingOpt.h"
 #include "options/DistCell.h"
 #include "options/sets/tools/uv/MaterialsCell.h"
@@ -432,6 +434,30 @@ int main(int argc, char** argv) {
   *static_cast<Tag*>(wall.Data()->TagAt(WallObjOpt::kCustSurf))->IntM() = 1;
   *static_cast<Tag*>(wall.Data()->TagAt(WallObjOpt::kSide))->IntM() = 1;
   writeKeyed("wall_obj_current", WallObj::kCellSKey, wall);
+
+  // A shingles object read by its class key: shingles and ridges on, a
+  // drift of a third; its parameter cell alone.
+  ShinglesObj shingles;
+  static_cast<BoolCell*>(shingles.TagAt(ShinglesObj::kShingle)->GetM())->value = true;
+  static_cast<BoolCell*>(shingles.TagAt(ShinglesObj::kTop)->GetM())->value = true;
+  static_cast<DblCell*>(shingles.Param()->TagAt(ShinglesPresetCell::kDriftX)->GetM())->value = 1.0 / 3;
+  writeKeyed("shingles_obj_current", ShinglesObj::kCellSKey, shingles);
+  writeKeyed("shingles_preset_cell_current", ShinglesPresetCell::kCellSKey, *shingles.Param());
+
+  // An old shingles object (5.5): only retired fields, all dropped.
+  Payload oldShingles;
+  const std::int32_t shinglesFields = 4;
+  oldShingles.Raw(&shinglesFields, 4);
+  oldShingles.Field("Pan", ObjPanel::kCellSKey, {}, "5.500000");
+  oldShingles.Field("ShingleEnabled", IntCell::kCellSKey, i32(1), "5.500000");
+  oldShingles.Field("TopShapeLib", IntCell::kCellSKey, i32(3), "5.500000");
+  oldShingles.Field("LeftRightSwitch", IntCell::kCellSKey, i32(1), "5.500000");
+  const unsigned long long shinglesKey = ShinglesObj::kCellSKey;
+  std::ofstream oldShinglesOut(dir + "/shingles_obj_retired_5_5", std::ios::binary);
+  oldShinglesOut.put(3);
+  oldShinglesOut.write(reinterpret_cast<const char*>(&shinglesKey), 8);
+  oldShinglesOut.write(oldShingles.b.data(), static_cast<std::streamsize>(oldShingles.b.size()));
+  oldShinglesOut.close();
 
   // An old wall object (5.51): the retired panel (dropped) and the four
   // values kept on the object then (into "Data").

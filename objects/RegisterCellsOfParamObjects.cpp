@@ -9,6 +9,8 @@
 #include "objects/primitives/BoxObj.h"
 #include "objects/primitives/PipeObj.h"
 #include "objects/railings/RailingObj.h"
+#include "objects/roofs/ShinglesObj.h"
+#include "objects/roofs/ShinglesPreset.h"
 #include "objects/stairs/LineStairObj.h"
 #include "objects/stairs/Stair.h"
 #include "objects/walls/WallObj.h"
@@ -32,6 +34,15 @@ void RegisterCellsOfParamObjects() {
       ZARVO_CELL_DESC(LineStairObj_DeleteLast),
       ZARVO_CELL_DESC(WallObj),
       ZARVO_CELL_DESC(FloorObj),
+      ZARVO_CELL_DESC(ShinglesPresetCell),
+      ZARVO_CELL_DESC(ShinglesObj),
+      ZARVO_CELL_DESC(ShinglesObj_NewPreset),
+      ZARVO_CELL_DESC(ShinglesObj_SavePreset),
+      ZARVO_CELL_DESC(ShinglesObj_DeletePreset),
+      ZARVO_CELL_DESC(ShinglesObj_NewLib),
+      ZARVO_CELL_DESC(ShinglesObj_DeleteLib),
+      ZARVO_CELL_DESC(ShinglesObj_AddConnector),
+      ZARVO_CELL_DESC(ShinglesObj_DeleteConnector),
   };
   RegisterCells(kClasses);
   // The build tree freezes a node into a raw-mesh object through this.

@@ -11,6 +11,7 @@
 #include "options/OptLeg.h"
 #include "options/sets/library/Lib.h"
 #include "options/sets/library/OldLibFile.h"
+#include "objects/roofs/ShinglesPreset.h"
 #include "plugin/RegisterAllCells.h"
 #include "tools/framework/LwScene.h"
 #include "tools/framework/LwWrap.h"
@@ -45,6 +46,8 @@ void* Startup() {
     panelUndoFind = &NumPanelSceneUndo;
     OldLibFile::InstallMaker(&MakeLibFile);
     OldLibFile::InstallElementsMaker(&kLibElementsMaker);
+    // The preset library holds shingle presets, a class of the objects layer.
+    InstallPresetMaker(&MakeShinglesPreset);
     instanceShapeLoad = &LoadInstanceShape;
     BShapeLibrary::InstallFactory(&MakeCShapeLibrary);
     return reinterpret_cast<void*>(std::uintptr_t{4});
@@ -70,6 +73,7 @@ void Shutdown(void*) {
     panelUndoFind = nullptr;
     OldLibFile::InstallMaker(nullptr);
     OldLibFile::InstallElementsMaker(nullptr);
+    InstallPresetMaker(nullptr);
     instanceShapeLoad = nullptr;
     BShapeLibrary::InstallFactory(nullptr);
     lw_scene.ResetObj();

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "bridge/InstanceType.h"
@@ -13,6 +14,8 @@
 #include "geometry/mesh/QuadElem.h"
 #include "host/LwSysIO.h"
 #include "host/ModuleGlobals.h"
+#include "bridge/LwElements.h"
+#include "objects/roofs/ShinglesPreset.h"
 #include "options/Opt.h"
 #include "options/OptLeg.h"
 #include "options/sets/library/OldLibFile.h"
@@ -173,6 +176,12 @@ TEST(Startup, MakesTheSceneAndKeepsTheWrapAcrossShutdown) {
   // The library files are made by the tools' maker.
   EXPECT_EQ(OldLibFile::InstalledMaker(), &MakeLibFile);
   EXPECT_NE(FindCellDesc(Crc64Const("PFileContCell")), nullptr);
+  // The preset library holds shingle presets.
+  LwElements elements;
+  {
+    std::unique_ptr<OldLibFile> preset(OldLibFile::FactoryLibFile(elements, e_LibType(10)));
+    EXPECT_NE(dynamic_cast<ShinglesPreset*>(preset.get()), nullptr);
+  }
   // Instance polygons get their shapes through the library's loader.
   EXPECT_EQ(instanceShapeLoad, &LoadInstanceShape);
 
@@ -184,6 +193,7 @@ TEST(Startup, MakesTheSceneAndKeepsTheWrapAcrossShutdown) {
   EXPECT_EQ(wrapMeshWillBeModified, nullptr);
   EXPECT_EQ(panelUndoFind, nullptr);
   EXPECT_EQ(OldLibFile::InstalledMaker(), nullptr);
+  EXPECT_EQ(std::unique_ptr<OldLibFile>(MakeLibFile(elements, e_LibType(10))), nullptr);
   EXPECT_EQ(instanceShapeLoad, nullptr);
   EXPECT_EQ(lw_wrap.Obj(), kept);
   EXPECT_NE(sys.ObjDefer(), nullptr);

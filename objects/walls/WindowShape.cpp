@@ -8,6 +8,7 @@
 #include "cells/values/ScalarCells.h"
 #include "geometry/curves/LineSegment.h"
 #include "geometry/curves/NurbsSegment.h"
+#include "geometry/offsets/OffsetSegLegacy.h"
 #include "options/sets/objects/walls/WindowShapeOpt.h"
 #include "options/sets/tools/sketch/RectToolSize.h"
 
@@ -89,7 +90,19 @@ void SetCodes(Chain& c, int code) {
   for (int i = 0; i < c.count; ++i) c.items[i]->id = code;
 }
 
-// Appends a merged clone of the closed chain built in pieces.
+using Off = OffsetSegLegacy<double>;
+
+void AddParam(Container<NOffsetParam<double>>& ps, double d, e_CwAcw side) {
+  NOffsetParam<double>* p = ps.AddEmptyM(8);
+  p->offset = d;
+  p->side = side;
+}
+
+int SourceCode(const Off& piece) { return piece.source ? piece.source->id : -1; }
+
+bool IsBridge(const Off& p) { return p.kind >= Off::KindBridgeIn; }
+
+// Merges the closed chain built in pieces; the name says why it exists. of the closed chain built in pieces.
 void Merge(Chain& loop) { Seg::ReduceLines(loop, nullptr, true, 0.001); }
 
 }  // namespace
@@ -263,4 +276,64 @@ void WindowShape::OffsetDownSeg(Chain& loop, double d) {
   }
   for (int i = 0; i < n; ++i)
     if (loop.items[i]) loop.items[i]->RefreshBox();
+}
+
+void WindowShape::CalcOuterLoop(Chain& out, double dist, int left, int right, int down, int up, double tol) const {
+  if (loops.count == 0 || !loops.items[0] || loops.items[0]->count == 0) return;
+  const Chain& outline = *loops.items[0];
+  Container<NOffsetParam<double>> params;
+  for (int i = 0; i < outline.count; ++i) {
+    const int code = outline.items[i]->id;
+    const bool off = (code == kLeft && !left) || (code == kRight && !right) || (code == kBottom && !down) ||
+                     (code == kTop && !up);
+    AddParam(params, off ? 0.0 : dist, CwAcw_Cw);
+  }
+  Off::Chunks chunks;
+  Off::OffsetNSegToOSegCS(true, chunks, outline, params, true, nullptr, tol);
+  // A frame that falls apart into pieces is no frame.
+  if (chunks.count != 1 || !chunks.items[0]) return;
+  const Off::Chunk& c = *chunks.items[0];
+  const int n = c.count;
+  for (int i = 0; i < n; ++i) {
+    const Off& p = *c.items[i];
+    Seg* s = p.Clone();
+    if (!s) continue;
+    int code = SourceCode(p);
+    if (IsBridge(p) && n > 1) {
+      const Off& prev = *c.items[(i + n - 1) % n];
+      const Off& next = *c.items[(i + 1) % n];
+      if (next.kind == Off::KindBase && prev.kind == Off::KindOffset) {
+        code = SourceCode(prev);
+      } else if (next.kind == Off::KindOffset && prev.kind == Off::KindBase && SourceCode(next) >= 0) {
+        code = SourceCode(next);
+      }
+      code = ((code + 9) % 9 + 9) % 9;
+      if (code >= 1 && code <= 4) code += 4;
+    }
+    if (code >= 0 || IsBridge(p)) s->id = code;
+    Add(out, s);
+  }
+}
+
+void WindowShape::CalcInnerLoops(Container<Chain>& out, double dist, double tol) const {
+  for (int l = 1; l < loops.count; ++l) {
+    const Chain* pane = loops.items[l];
+    if (!pane || pane->count == 0) continue;
+    Container<NOffsetParam<double>> params;
+    for (int i = 0; i < pane->count; ++i)
+      AddParam(params, pane->items[i]->id != kBar ? dist : dist / 2, CwAcw_Acw);
+    Off::Chunks chunks;
+    Off::OffsetNSegToOSegCS(true, chunks, *pane, params, true, nullptr, tol);
+    Chain* glass = out.AddEmptyM(8);
+    for (int k = 0; k < chunks.count; ++k) {
+      if (!chunks.items[k]) continue;
+      for (int i = 0; i < chunks.items[k]->count; ++i) {
+        const Off& p = *chunks.items[k]->items[i];
+        Seg* s = p.Clone();
+        if (!s) continue;
+        if (SourceCode(p) >= 0) s->id = SourceCode(p);
+        Add(*glass, s);
+      }
+    }
+  }
 }

@@ -30,6 +30,13 @@ class WindowShape {
   // Loop 0 the outline (anticlockwise), then one loop per pane.
   void AllocOutInLoops();
 
+  // The outer-frame loop: the outline moved outwards by dist on the framed
+  // sides (a zero flag leaves that side in place); corner connectors carry
+  // codes 5 to 8. Appends nothing when the offset falls apart.
+  void CalcOuterLoop(Chain& out, double dist, int left, int right, int down, int up, double tol) const;
+  // One glass loop per pane: inwards by dist at outer sides, dist/2 at bars.
+  void CalcInnerLoops(Container<Chain>& out, double dist, double tol) const;
+
   // Moves every bottom piece (code 2) of a closed loop down by d, keeping the
   // neighbours joined to it.
   static void OffsetDownSeg(Chain& loop, double d);

@@ -296,4 +296,75 @@ TEST(WindowShape, OffsetDownKeepsTheLoopJoined) {
   EXPECT_NEAR(Area(loop), before + 0.1, 1e-9);
 }
 
+// Every piece's x and y lie within [lo, hi] on both axes.
+void ExpectWithin(const Chain& loop, double lo, double hi) {
+  for (int i = 0; i < loop.count; ++i)
+    for (const V3& p : {Start(*loop.items[i]), End(*loop.items[i])}) {
+      EXPECT_GE(p.x, lo - 1e-12);
+      EXPECT_LE(p.x, hi + 1e-12);
+      EXPECT_GE(p.y, lo - 1e-12);
+      EXPECT_LE(p.y, hi + 1e-12);
+    }
+}
+
+TEST(WindowShape, OuterLoopOnFramedSidesOnly) {
+  struct Case {
+    int left, right, down, up;
+    double area;
+  } cases[] = {
+      {1, 1, 1, 1, 1.2 * 1.2},
+      {0, 1, 1, 1, 1.1 * 1.2},
+      {1, 1, 0, 0, 1.2 * 1.0},
+      {0, 0, 0, 1, 1.0 * 1.1},
+  };
+  Input in(1, 1, 2, 2, 0, 0.5);
+  WindowShape s(in.opt, in.size, Vec4<double>(0, 0, 0, 0));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.left << c.right << c.down << c.up);
+    Chain out;
+    s.CalcOuterLoop(out, 0.1, c.left, c.right, c.down, c.up, 1e-9);
+    ASSERT_GT(out.count, 0);
+    ExpectClosed(out);
+    EXPECT_NEAR(Area(out), c.area, 1e-9);
+    for (int i = 0; i < out.count; ++i) {
+      const auto& g = *out.items[i];
+      EXPECT_GE(g.id, 1);
+      EXPECT_LE(g.id, 8);
+      const V3 p = Start(g), q = End(g);
+      const bool framed = (g.id == 1 && c.left) || (g.id == 2 && c.down) || (g.id == 3 && c.right) ||
+                          (g.id == 4 && c.up);
+      const double d = framed ? 0.1 : 0.0;
+      if (g.id == 1) { EXPECT_NEAR(std::fmax(p.x, q.x), -0.5 - d, 1e-12); }
+      if (g.id == 2) { EXPECT_NEAR(std::fmax(p.y, q.y), -0.5 - d, 1e-12); }
+      if (g.id == 3) { EXPECT_NEAR(std::fmin(p.x, q.x), 0.5 + d, 1e-12); }
+      if (g.id == 4) { EXPECT_NEAR(std::fmin(p.y, q.y), 0.5 + d, 1e-12); }
+    }
+  }
+  WindowShape empty(Input(0, 1, 1, 1, 0, 0.5).opt, Input(0, 1, 1, 1, 0, 0.5).size, Vec4<double>(0, 0, 0, 0));
+  Chain none;
+  empty.CalcOuterLoop(none, 0.1, 1, 1, 1, 1, 1e-9);
+  EXPECT_EQ(none.count, 0);
+}
+
+TEST(WindowShape, InnerLoopsKeepHalfTheBarWidth) {
+  Input in(1, 1, 2, 2, 0, 0.5);
+  WindowShape s(in.opt, in.size, Vec4<double>(0, 0, 0, 0));
+  Container<Chain> glass;
+  s.CalcInnerLoops(glass, 0.1, 1e-9);
+  ASSERT_EQ(glass.count, 4);
+  for (int i = 0; i < glass.count; ++i) {
+    ExpectClosed(*glass.items[i]);
+    // 0.5 wide panes lose 0.1 at the outer side and 0.05 at the bar.
+    EXPECT_NEAR(Area(*glass.items[i]), 0.35 * 0.35, 1e-9);
+    ExpectWithin(*glass.items[i], -0.4, 0.4);
+  }
+  Input arch(1, 1, 1, 1, 2, 0.5);
+  WindowShape t(arch.opt, arch.size, Vec4<double>(0, 0, 0, 0));
+  Container<Chain> g2;
+  t.CalcInnerLoops(g2, 0.05, 1e-9);
+  ASSERT_EQ(g2.count, 1);
+  ExpectClosed(*g2.items[0]);
+  EXPECT_LT(Area(*g2.items[0]), Area(*t.loops.items[0]));
+}
+
 }  // namespace

@@ -9,6 +9,8 @@
 #include "geometry/curves/LineSegment.h"
 #include "geometry/curves/NurbsSegment.h"
 #include "geometry/offsets/OffsetSegLegacy.h"
+#include "objects/walls/WallDepthEdge.h"
+#include "options/sets/objects/walls/WindowOpt.h"
 #include "options/sets/objects/walls/WindowShapeOpt.h"
 #include "options/sets/tools/sketch/RectToolSize.h"
 
@@ -260,6 +262,47 @@ void WindowShape::AllocOutInLoops() {
     if (leftSide) Add(*p, Reversed(*leftSide));
     Merge(*p);
   }
+}
+
+void WindowShape::CalcSill(Chain& out, const WindowOpt& opt, const WallDepthEdge& wall, bool closed) const {
+  if (rows.count == 0 || rows.items[0]->count == 0) return;
+  const Chain& bottom = *rows.items[0];
+  V3 A = StartOf(*bottom.items[0]), B = EndOf(*bottom.items[bottom.count - 1]);
+  if (TagIntOf(opt.TagAt(WindowOpt::kOutFrame))) {
+    const double f = Dbl(opt, WindowOpt::kOutFrameSize);
+    if (TagIntOf(opt.TagAt(WindowOpt::kOutFrameLeft))) A.x -= f;
+    if (TagIntOf(opt.TagAt(WindowOpt::kOutFrameRight))) B.x += f;
+    if (TagIntOf(opt.TagAt(WindowOpt::kOutFrameDown))) {
+      A.y -= f;
+      B.y -= f;
+    }
+  }
+  const double sh = Dbl(opt, WindowOpt::kSillHeight);
+  V3 C(A.x, A.y - sh, A.z), D(B.x, B.y - sh, B.z);
+  const double x = Dbl(opt, WindowOpt::kSillExtend);
+  bool hasP = false, hasQ = false;
+  V3 P, Q;
+  if (x != 0) {
+    if (!closed) {
+      P = A;
+      Q = B;
+      hasP = hasQ = true;
+    }
+    if (!closed || !wall.leftFound) {
+      A.x -= x;
+      C.x -= x;
+    }
+    if (!closed || !wall.rightFound) {
+      B.x += x;
+      D.x += x;
+    }
+  }
+  if (hasP) Add(out, Line(P, A, -1));
+  Add(out, Line(A, C, -1));
+  Add(out, Line(C, D, -1));
+  Add(out, Line(D, B, -1));
+  if (hasQ) Add(out, Line(B, Q, -1));
+  if (closed) Add(out, Line(B, A, -1));
 }
 
 void WindowShape::OffsetDownSeg(Chain& loop, double d) {

@@ -10,6 +10,8 @@
 #include "geometry/curves/BaseSegment.h"
 
 class RectToolSize;
+class WallDepthEdge;
+class WindowOpt;
 class WindowShapeOpt;
 
 class WindowShape {
@@ -36,6 +38,10 @@ class WindowShape {
   void CalcOuterLoop(Chain& out, double dist, int left, int right, int down, int up, double tol) const;
   // One glass loop per pane: inwards by dist at outer sides, dist/2 at bars.
   void CalcInnerLoops(Container<Chain>& out, double dist, double tol) const;
+
+  // The sill under the bottom row: the closed profile (extended only at sides
+  // without a wall end) or the open curve (always extended).
+  void CalcSill(Chain& out, const WindowOpt& opt, const WallDepthEdge& wall, bool closed) const;
 
   // Moves every bottom piece (code 2) of a closed loop down by d, keeping the
   // neighbours joined to it.

@@ -9,7 +9,11 @@
 
 #include "cells/Tag.h"
 #include "cells/values/ScalarCells.h"
+#include "geometry/cuts/CVolumes.h"
 #include "geometry/curves/LineSegment.h"
+#include "objects/walls/WallDepthEdge.h"
+#include "options/sets/objects/walls/WindowObjOpt.h"
+#include "options/sets/objects/walls/WindowOpt.h"
 #include "options/sets/objects/walls/WindowShapeOpt.h"
 #include "options/sets/tools/sketch/RectToolSize.h"
 
@@ -365,6 +369,78 @@ TEST(WindowShape, InnerLoopsKeepHalfTheBarWidth) {
   ASSERT_EQ(g2.count, 1);
   ExpectClosed(*g2.items[0]);
   EXPECT_LT(Area(*g2.items[0]), Area(*t.loops.items[0]));
+}
+
+// Polygon area of a closed chain of lines.
+double LineArea(const Chain& c) {
+  double a = 0;
+  for (int i = 0; i < c.count; ++i) {
+    const V3 p = Start(*c.items[i]), q = End(*c.items[i]);
+    a += p.x * q.y - q.x * p.y;
+  }
+  return a / 2;
+}
+
+TEST(WindowShape, SillOpenAndClosed) {
+  Input in(1, 1, 1, 1, 0, 0.5);
+  WindowShape s(in.opt, in.size, Vec4<double>(0, 0, 0, 0));
+  WindowOpt opt;
+  SetInt(opt, WindowOpt::kSill, 1);
+  SetDbl(opt, WindowOpt::kSillHeight, 0.05);
+  SetDbl(opt, WindowOpt::kSillExtend, 0.1);
+  CVolumes none;
+  WindowObjOpt objOpt;
+  WallDepthEdge wall(none, CSys<double>(), objOpt, in.size, 1e-6);
+  ASSERT_FALSE(wall.leftFound);
+  struct Case {
+    bool left, right, closed;
+    int pieces;
+    double x0, x1;
+  } cases[] = {
+      {false, false, true, 4, -0.6, 0.6},
+      {true, false, true, 4, -0.5, 0.6},
+      {true, true, true, 4, -0.5, 0.5},
+      {false, false, false, 5, -0.6, 0.6},
+      {true, true, false, 5, -0.6, 0.6},  // the open curve ignores the wall ends
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.left << c.right << c.closed);
+    wall.leftFound = c.left;
+    wall.rightFound = c.right;
+    Chain out;
+    s.CalcSill(out, opt, wall, c.closed);
+    ASSERT_EQ(out.count, c.pieces);
+    double lo = 1e9, hi = -1e9, bottom = 1e9;
+    for (int i = 0; i < out.count; ++i)
+      for (const V3& p : {Start(*out.items[i]), End(*out.items[i])}) {
+        lo = std::fmin(lo, p.x);
+        hi = std::fmax(hi, p.x);
+        bottom = std::fmin(bottom, p.y);
+      }
+    EXPECT_NEAR(lo, c.x0, 1e-12);
+    EXPECT_NEAR(hi, c.x1, 1e-12);
+    EXPECT_NEAR(bottom, -0.55, 1e-12);
+    if (c.closed) {
+      ExpectClosed(out);
+      // Clockwise below the window: its area is the extended width times the height.
+      EXPECT_NEAR(std::fabs(LineArea(out)), (c.x1 - c.x0) * 0.05, 1e-12);
+    } else {
+      EXPECT_NEAR(Start(*out.items[0]).x, -0.5, 1e-12);
+      EXPECT_NEAR(End(*out.items[out.count - 1]).x, 0.5, 1e-12);
+    }
+  }
+  // A lowered outer frame puts the sill below it.
+  SetInt(opt, WindowOpt::kOutFrame, 1);
+  SetDbl(opt, WindowOpt::kOutFrameSize, 0.1);
+  Chain framed;
+  s.CalcSill(framed, opt, wall, true);
+  double bottom = 1e9;
+  for (int i = 0; i < framed.count; ++i) bottom = std::fmin(bottom, Start(*framed.items[i]).y);
+  EXPECT_NEAR(bottom, -0.65, 1e-12);
+  WindowShape empty(Input(0, 1, 1, 1, 0, 0.5).opt, Input(0, 1, 1, 1, 0, 0.5).size, Vec4<double>(0, 0, 0, 0));
+  Chain nothing;
+  empty.CalcSill(nothing, opt, wall, true);
+  EXPECT_EQ(nothing.count, 0);
 }
 
 }  // namespace

@@ -11,6 +11,10 @@
 #include "cells/values/ScalarCells.h"
 #include "geometry/cuts/CRay.h"
 #include "geometry/cuts/CVolumes.h"
+#include "geometry/curves/BaseSegment.h"
+#include "geometry/mesh/Polys.h"
+#include "geometry/mesh/Surf.h"
+#include "foundation/math/BRay.h"
 #include "options/sets/objects/walls/WindowObjOpt.h"
 #include "options/sets/tools/sketch/RectToolSize.h"
 
@@ -85,4 +89,84 @@ WallDepthEdge::WallDepthEdge(CVolumes& volumes, const CSys<double>& cs, const Wi
     rightFound = true;
     rightDir = ToBuild(cs, m);
   }
+}
+
+void WallDepthEdge::BuildCorners(Polys& polys, double width, int side) const {
+  V3 J;
+  double x0 = 0, s = 0;
+  if (side == kLeft && leftFound) {
+    J = leftDir;
+    x0 = -width / 2;
+    s = 1;
+  } else if (side == kRight && rightFound) {
+    J = rightDir;
+    x0 = width / 2;
+    s = -1;
+  } else {
+    return;
+  }
+  const double len = std::sqrt(J.x * J.x + J.z * J.z);
+  const double ex = len > 1e-10 ? J.x / len : 0.0, ez = len > 1e-10 ? -J.z / len : 0.0;
+  // A jamb without depth gives no shift at all: the positions would go to
+  // infinity.
+  if (!(std::fabs(ez) >= 1e-10)) return;
+  for (int i = 0; i < polys.surfs.count; ++i)
+    if (polys.surfs.items[i]) polys.surfs.items[i]->ReAllocEdgSeg();
+  if (polys.surfTopo.pntSurf.count != polys.pnts.pnt.count) polys.surfTopo.AllocPntSurfI();
+
+  const int n = polys.pnts.pnt.count;
+  std::vector<char> moved(static_cast<std::size_t>(n), 0);
+  std::vector<V3> to(static_cast<std::size_t>(n));
+  double m = 0;
+  bool any = false;
+  for (bool again = true; again;) {
+    again = false;
+    for (int i = 0; i < n && !again; ++i) {
+      if (moved[i]) continue;
+      const V3& p = polys.pnts.pnt[i].pos;
+      const double a = s * (p.x - x0);
+      const double t = (ex * p.z + ez * (p.x - x0)) / (-s * ez);
+      const double xj = p.x + s * t;
+      const double b = s * (xj - x0), c = -t;
+      if (!(c <= 0 || a < m + 9.999999747378752e-06)) continue;
+      moved[i] = 1;
+      to[i] = V3(p.x + s * b, p.y, p.z);
+      if (a > m) m = a;
+      any = again = true;
+    }
+  }
+  if (!any) return;
+  const V3 xAxis(1, 0, 0);
+  for (int i = 0; i < n; ++i) {
+    if (!moved[i]) continue;
+    Container<BaseSegment<double>> segs;
+    polys.surfTopo.PntIncidEdgSeg(i, segs);
+    double best = 10;
+    V3 dir;
+    for (int k = 0; k < segs.count; ++k) {
+      V3 a, b;
+      segs.items[k]->CalcCp(a, 0);
+      segs.items[k]->CalcCp(b, segs.items[k]->Count() - 1);
+      const V3 d(b.x - a.x, b.y - a.y, b.z - a.z);
+      double ang = Angle(d, xAxis);
+      if (!std::isfinite(ang)) continue;
+      if (ang > std::numbers::pi / 2) ang = std::numbers::pi - ang;
+      if (ang < best) {
+        best = ang;
+        dir = d;
+      }
+    }
+    if (best < 10 && best > 0.017453292519943295) {
+      const BRay<double> line(polys.pnts.pnt[i].pos, dir);
+      V3 hit;
+      if (line.IntersectRayPlane(hit, to[i], xAxis)) to[i] = hit;
+    }
+  }
+  for (int i = 0; i < n; ++i)
+    if (moved[i]) polys.pnts.pnt[i].pos = to[i];
+  for (int i = 0; i < polys.surfs.count; ++i)
+    if (Surf<double>* f = polys.surfs.items[i]) {
+      f->RefreshP();
+      f->RefreshBoxRecur();
+    }
 }

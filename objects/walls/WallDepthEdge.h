@@ -11,6 +11,7 @@
 #include "foundation/math/Vec.h"
 
 class CVolumes;
+class Polys;
 class HCell;
 class WindowObjOpt;
 
@@ -19,7 +20,14 @@ class WallDepthEdge {
   // "DrillMode" values.
   enum : int { kDrillOff = 0, kDrillWall = 1, kDrillUser = 2 };
 
+  enum : int { kLeft = 0, kRight = 1 };
+
   WallDepthEdge(CVolumes& volumes, const CSys<double>& cs, const WindowObjOpt& opt, const HCell& size, double tol);
+
+  // Shears the points of polys (window coordinates, z into the wall) at the
+  // left or right side so that the side follows the found jamb; nothing
+  // for a side without one, or a jamb that does not run into the wall.
+  void BuildCorners(Polys& polys, double width, int side) const;
 
   double depth = 0;
   std::int32_t unused0 = -1, unused1 = -1;

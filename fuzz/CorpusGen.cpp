@@ -61,6 +61,7 @@
 #include "tools/sketch/VectorTool.h"
 #include "tools/snap/Ucs.h"
 #include "options/DistCell.h"
+#include "options/sets/objects/walls/PopupWindowSizeOpt.h"
 #include "options/sets/tools/sketch/RectToolSize.h"
 #include "tools/sketch/RectCorn.h"
 #include "tools/sketch/RectTool.h"
@@ -567,6 +568,11 @@ int main(int argc, char** argv) {
   setDbl(*rectCut.Size(), RectToolSize::kX, 2.5);
   setDbl(*rectCut.Size(), RectToolSize::kY, 0.5);
   writeKeyed("rect_cut_util_current", RectCutUtil::kCellSKey, rectCut);
+  // A window size with its preset popup, off its defaults.
+  PopupWindowSizeOpt windowSize;
+  setDbl(windowSize, RectToolSize::kX, 1.2);
+  setDbl(windowSize, RectToolSize::kY, 1.5);
+  writeKeyed("popup_window_size_current", PopupWindowSizeOpt::kCellSKey, windowSize);
   // The knife with the vector of a drag, the arc and circle cuts with the
   // sizes of a drawn quarter arc and ellipse.
   KnifeUtil knife;

@@ -238,6 +238,9 @@ const std::vector<ClassRow>& Table() {
         {"ShowAng", "IntCell", "0"}},
        {5, 6}},
       {"PopupDistSize1D", "DistSize1D", {{"Dist", "DistCell", "0"}}},
+      {"PopupWindowSizeOpt",
+       "RectToolSize",
+       {{"X", "DistCell", "1"}, {"Y", "DistCell", "1"}, {"SignX", "DblCell", "1"}, {"SignY", "DblCell", "1"}}},
       {"FloorObjOpt",
        "HCell",
        {{"Mode", "ec_FloorMode", "1"},
@@ -879,6 +882,7 @@ TEST(ObjectOptionsPopups, PopupCellsCarryTheirPresetManager) {
       {"PopupRectToolSize", "RectToolSize", "RectSize"},
       {"PopupWindowOpt", "WindowOpt", "Window"},
       {"PopupDistSize1D", "DistSize1D", "Size1D"},
+      {"PopupWindowSizeOpt", "RectToolSize", "Window Size"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.popup);

@@ -25,6 +25,7 @@
 #include "options/sets/objects/stairs/StepsOpt.h"
 #include "options/sets/objects/walls/FloorObjOpt.h"
 #include "options/sets/objects/walls/PopupDistSize1D.h"
+#include "options/sets/objects/walls/PopupWindowSizeOpt.h"
 #include "options/sets/objects/walls/WallObjOpt.h"
 #include "options/sets/objects/walls/WinDoorObjOpt.h"
 #include "options/sets/objects/walls/WindowObjOpt.h"
@@ -47,6 +48,7 @@ void RegisterCellsOfObjects() {
       ZARVO_CELL_DESC(WindowShapeOpt),
       ZARVO_CELL_DESC(WindowOpt),
       ZARVO_CELL_DESC(WindowObjOpt),
+      ZARVO_CELL_DESC(PopupWindowSizeOpt),
       ZARVO_CELL_DESC(WinDoorView),
       ZARVO_CELL_DESC(WinDoorObjOpt),
       // Roofs.

@@ -1,0 +1,3 @@
+#include "options/sets/objects/walls/PopupWindowSizeOpt.h"
+
+ZARVO_CELL_CREATE(PopupWindowSizeOpt)

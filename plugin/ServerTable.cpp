@@ -106,7 +106,7 @@ constexpr std::array<st_ServerTagInfo, 5> Tags(const char* user, const char* gro
   X(LineStairTool, SERVER_CLASS_TOOL, "LineStairTool", "Line Stair", "ZARVO2018_Stair", nullptr,   \
     Activate_q_LineStairTool)                                                                      \
   X(PipeTool, SERVER_CLASS_TOOL, "PipeTool", "Pipe", "ZARVO2018_Primitives", nullptr,              \
-    Activate_q_PipeTool)
+    Activate_q_PipeTool)                                                                           \
   X(DXFimport, SERVER_CLASS_COMMAND, "DXFimport", "DXF import", "ZARVO2018_Options", nullptr,      \
     Activate_q_DXFimport)                                                                          \
   X(DXFexport, SERVER_CLASS_COMMAND, "DXFexport", "DXF export", "ZARVO2018_Options", "pol",        \

@@ -576,21 +576,9 @@ int SetPipe(void* instance, unsigned long cid, void* value) {
 }
 
 void BtnPipeCloseClickFunc(st_LWXPanel* panel, int) {
-  st_PipeData* r = ButtonRecord(panel);
-  if (!r || !r->tool) return;
-  try {
-    r->Tool().Close();
-  } catch (...) {
-  }
-  r->testCode = TOOLTEST_UPDATE;
+  SketchChainButton(ButtonRecord(panel), true);
 }
 
 void BtnPipeUndoClickFunc(st_LWXPanel* panel, int) {
-  st_PipeData* r = ButtonRecord(panel);
-  if (!r || !r->tool) return;
-  try {
-    r->Tool().DeleteLast();
-  } catch (...) {
-  }
-  r->testCode = TOOLTEST_UPDATE;
+  SketchChainButton(ButtonRecord(panel), false);
 }

@@ -447,21 +447,9 @@ int SetLineStair(void* instance, unsigned long cid, void* value) {
 }
 
 void BtnLineStairCloseClickFunc(st_LWXPanel* panel, int) {
-  st_LineStairData* r = ButtonRecord(panel);
-  if (!r || !r->tool) return;
-  try {
-    r->Tool().Close();
-  } catch (...) {
-  }
-  r->testCode = TOOLTEST_UPDATE;
+  SketchChainButton(ButtonRecord(panel), true);
 }
 
 void BtnLineStairUndoClickFunc(st_LWXPanel* panel, int) {
-  st_LineStairData* r = ButtonRecord(panel);
-  if (!r || !r->tool) return;
-  try {
-    r->Tool().DeleteLast();
-  } catch (...) {
-  }
-  r->testCode = TOOLTEST_UPDATE;
+  SketchChainButton(ButtonRecord(panel), false);
 }

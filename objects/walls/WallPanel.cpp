@@ -107,21 +107,13 @@ const char* wallsize_popupname(void*, int index) {
 void BtnWallCloseClickFunc(st_LWXPanel* panel, int) {
   st_WallPanData* r = ButtonRecord(panel);
   if (!r || !dynamic_cast<NetTool*>(r->tool.get())) return;
-  try {
-    r->Tool().Close();
-  } catch (...) {
-  }
-  r->testCode = TOOLTEST_UPDATE;
+  SketchChainButton(r, true);
 }
 
 void BtnWallUndoClickFunc(st_LWXPanel* panel, int) {
   st_WallPanData* r = ButtonRecord(panel);
   if (!r || !dynamic_cast<NetTool*>(r->tool.get())) return;
-  try {
-    r->Tool().DeleteLast();
-  } catch (...) {
-  }
-  r->testCode = TOOLTEST_UPDATE;
+  SketchChainButton(r, false);
 }
 
 // ----------------------------------------------------------------- panel

@@ -419,21 +419,9 @@ int SetLine(void* instance, unsigned long cid, void* value) {
 }
 
 void BtnLineCloseClickFunc(st_LWXPanel* panel, int) {
-  st_LineData* r = ButtonRecord(panel);
-  if (!r || !r->tool) return;
-  try {
-    r->Tool().Close();
-  } catch (...) {
-  }
-  r->testCode = TOOLTEST_UPDATE;
+  SketchChainButton(ButtonRecord(panel), true);
 }
 
 void BtnLineUndoClickFunc(st_LWXPanel* panel, int) {
-  st_LineData* r = ButtonRecord(panel);
-  if (!r || !r->tool) return;
-  try {
-    r->Tool().DeleteLast();
-  } catch (...) {
-  }
-  r->testCode = TOOLTEST_UPDATE;
+  SketchChainButton(ButtonRecord(panel), false);
 }

@@ -365,6 +365,22 @@ int SketchSetCb(void* instance, unsigned long cid, void* value) {
 // 1 and dirtyFlag 1; answers 2 (redraw the panel).
 int SketchSetDone(SketchData& r);
 
+// The chain panels' "Close" and "Delete last" buttons: the record's chain
+// closed, or its last point taken off. What the edit throws stays here; the
+// next test redraws either way. Nothing without a record or a tool.
+template <class R>
+void SketchChainButton(R* r, bool close) {
+  if (!r || !r->tool) return;
+  try {
+    if (close)
+      r->Tool().Close();
+    else
+      r->Tool().DeleteLast();
+  } catch (...) {
+  }
+  r->testCode = TOOLTEST_UPDATE;
+}
+
 // ---------------------------------------------------------------- options
 
 // Fields of the options root the sketch servers use, reached through g_opt

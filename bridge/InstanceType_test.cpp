@@ -85,16 +85,17 @@ bool TestHook(const char* root, const char* folder, const char* file, e_LibType 
   return true;
 }
 
-struct Spec {
+// One SHP3 polygon of a test scene: its corners and its tags.
+struct ShpPoly {
   std::vector<V3> vertices;
   std::vector<std::pair<std::string, std::string>> tags;
 };
 
 // A scene of one layer holding the SHP3 polygons, each on points of its own.
-std::string SceneOf(const std::vector<Spec>& polys) {
+std::string SceneOf(const std::vector<ShpPoly>& polys) {
   std::string pts, pls;
   int n = 0;
-  for (const Spec& s : polys) {
+  for (const ShpPoly& s : polys) {
     pls += "poly \"SHP3\" \"Default\" 0 " + std::to_string(s.vertices.size());
     for (const V3& v : s.vertices) {
       pts += "p " + std::to_string(v.x) + " " + std::to_string(v.y) + " " + std::to_string(v.z) + " 0\n";
@@ -112,8 +113,8 @@ std::string SceneOf(const std::vector<Spec>& polys) {
 // The 2 x 3 x 4 frame at the origin.
 std::vector<V3> Frame(const V3& o = V3()) { return {o, o + V3(2, 0, 0), o + V3(0, 3, 0), o + V3(0, 0, 4)}; }
 
-Spec Inst(const char* file, std::vector<V3> vertices = Frame()) {
-  return Spec{vertices, {{"SDIR", "F"}, {"PART", file}, {"SLIB", "2"}}};
+ShpPoly Inst(const char* file, std::vector<V3> vertices = Frame()) {
+  return ShpPoly{vertices, {{"SDIR", "F"}, {"PART", file}, {"SLIB", "2"}}};
 }
 
 class InstanceTypeTest : public HostEditFixture {
@@ -214,7 +215,7 @@ TEST_F(InstanceTypeTest, AQuadShapeGivesTwoTrianglesOfTheirOwnPointsAndFourEdges
 }
 
 TEST_F(InstanceTypeTest, TheFrameAndTagsReachTheShapeLoader) {
-  Spec s = Inst("cube.s3d", {V3(1, 1, 1), V3(3, 1, 1), V3(1, 4, 1), V3(1, 1, 5), V3(7, 8, 9)});
+  ShpPoly s = Inst("cube.s3d", {V3(1, 1, 1), V3(3, 1, 1), V3(1, 4, 1), V3(1, 1, 5), V3(7, 8, 9)});
   s.tags = {{"SDIR", "Windows/Old"}, {"PART", "cube.s3d"}, {"SLIB", "-1"}, {"SCOR", "0.1 0.2 0.3 0.4"}};
   Load(SceneOf({s}));
   Show(0);
@@ -257,7 +258,7 @@ TEST_F(InstanceTypeTest, TheFramePlacesAUnitCubeAsABox) {
 }
 
 TEST_F(InstanceTypeTest, PolygonsThatNameNoShapeHaveNoMesh) {
-  Spec noDir = Inst("cube.s3d"), noPart = Inst("cube.s3d");
+  ShpPoly noDir = Inst("cube.s3d"), noPart = Inst("cube.s3d");
   noDir.tags.erase(noDir.tags.begin());
   noPart.tags.erase(noPart.tags.begin() + 1);
   Load(SceneOf({noDir, noPart, Inst("cube.s3d", {V3(), V3(1, 0, 0), V3(0, 1, 0)}), Inst("missing.s3d")}));
@@ -372,7 +373,7 @@ TEST_F(InstanceTypeTest, WithoutTheHookOrTheOptionsNothingShows) {
 }
 
 TEST_F(InstanceTypeTest, InstancePathOutsideRoot) {
-  Spec up = Inst("../x.s3d"), dirUp = Inst("x.s3d"), inner = Inst("x.s3d");
+  ShpPoly up = Inst("../x.s3d"), dirUp = Inst("x.s3d"), inner = Inst("x.s3d");
   dirUp.tags[0].second = "../..";
   inner.tags[0].second = "F/../../G";
   Load(SceneOf({up, dirUp, inner}));

@@ -45,7 +45,8 @@ bool SetupFloor(st_FloorData& r) {
   return true;
 }
 
-const SketchCallbacks kFloorCallbacks = {&DrawFloor, &PanelFloor, &BuildFloor, &EndFloor};
+// The clicks are the tool's own: it works without an input tool.
+const SketchCallbacks kFloorCallbacks = {&DrawFloor, &PanelFloor, &BuildFloor, &EndFloor, false};
 
 // The one viewport the mouse-downs refresh; the scene's event observes it.
 LwViewport& DownViewport(st_FloorData& r) { return r.downVp; }

@@ -23,7 +23,6 @@ struct st_FloorData : SketchData {
   st_FloorData();
   // The scratch objects go before the mirror they stand on.
   ~st_FloorData() override;
-  bool NeedsTool() const override { return false; }
 
   std::unique_ptr<GObj> source;  // the geometry read from the host (over inElems)
   std::unique_ptr<GObj> target;  // the outlines found and the slabs built (over inElems)

@@ -101,7 +101,7 @@ int SketchActivate(int version, GlobalFunc* global, void* local, const SketchCal
   t.build = cb.build;
   t.test = &SketchTest;
   t.end = cb.end;
-  t.needsTool = true;
+  t.needsTool = cb.needsTool;
   return SketchActivateWith(version, global, local, t, make, setup);
 }
 
@@ -123,7 +123,7 @@ int SketchActivateWith(int version, GlobalFunc* global, void* local, const Sketc
     rec->build = table.build;
     rec->test = table.test;
     rec->end = table.end;
-    if (!setup(*r) || (table.needsTool && r->NeedsTool() && !r->tool)) {
+    if (!setup(*r) || (table.needsTool && !r->tool)) {
       ClearCallbacks(*rec);
       delete r;
       return 2;

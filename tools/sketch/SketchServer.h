@@ -116,10 +116,6 @@ struct SketchData {
   // The server's own condition for showing "max freeze error" (beside
   // both boolean options being on).
   virtual bool FreezeErrApplies() const { return true; }
-  // Whether the server works through an input tool: a server that takes
-  // its clicks itself (its own down and move) answers false, and its
-  // activation stands without one.
-  virtual bool NeedsTool() const { return true; }
 };
 
 // The record of the curve servers (line, rectangle, arc, circle): the
@@ -140,6 +136,10 @@ struct SketchCallbacks {
   st_LWXPanel* (*panel)(void* instance);
   const char* (*build)(void* instance, st_MeshEditOp* op);
   void (*end)(void* instance, int keep);
+  // Whether the server works through an input tool: a server that takes
+  // its clicks itself (its own down and move) says false, and its
+  // activation stands without one.
+  bool needsTool = true;
 };
 
 // ------------------------------------------------------------ activation

@@ -151,6 +151,10 @@ constexpr std::array<st_ServerTagInfo, 5> Tags(const char* user, const char* gro
     Activate_q_ScaleTool)                                                                          \
   X(MirrorTool, SERVER_CLASS_TOOL, "MirrorTool", "Mirror snap", "ZARVO2018_Modify", "pol",         \
     Activate_q_MirrorTool)                                                                         \
+  X(JitterTool, SERVER_CLASS_TOOL, "JitterTool", "Jitter Tool", "ZARVO2018_Random", nullptr,       \
+    Activate_q_JitterTool)                                                                         \
+  X(LineMagnetTool, SERVER_CLASS_TOOL, "LineMagnetTool", "Line Magnet", "ZARVO2018_FixAnalyze",    \
+    "pol", Activate_q_LineMagnetTool)                                                              \
   X(RoundCornerTR, SERVER_CLASS_TOOL, "Round Corner TR", "Round Corner", "ZARVO2018_Smart",        \
     "pol", RoundCornTRActivate)                                                                    \
   X(RoundEdgeTR, SERVER_CLASS_TOOL, "Round Edge TR", "Round Edge", "ZARVO2018_Smart", nullptr,     \

@@ -202,19 +202,7 @@ TEST(CVolumesFromElements, OneVolumePerGroupOfFacesJoinedByPoints) {
   const int b = box(5) - 1;
   e.AddElem({a, b}, FakeElements::kLWCurve);
   e.sketch.assign(12, 3);
-  // The per-point element lists, as the host reader fills them.
-  e.pntElems.Begin(e.inPnts.count);
-  for (int pass = 0; pass < 2; ++pass) {
-    for (int k = 0; k < e.inElems.count; ++k)
-      for (int c = 0; c < e.inElems.Size(k); ++c) {
-        const int p = e.inElems[k][c];
-        if (pass == 0)
-          e.pntElems.Count(p);
-        else
-          e.pntElems.Put(p, k);
-      }
-    if (pass == 0) e.pntElems.Allocate();
-  }
+  e.FillPntElems();
 
   CVolumes vol(e, true, false);
   ASSERT_EQ(vol.objects.count, 2);

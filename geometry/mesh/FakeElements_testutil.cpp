@@ -94,4 +94,19 @@ void FakeElements::WriteSurfaces(Container<Surf<double>>& surfs, Points<double>&
   calls.push_back(call);
 }
 
+void FakeElements::FillPntElems() {
+  pntElems.Begin(inPnts.count);
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int k = 0; k < inElems.count; ++k)
+      for (int c = 0; c < inElems.Size(k); ++c) {
+        const int p = inElems[k][c];
+        if (pass == 0)
+          pntElems.Count(p);
+        else
+          pntElems.Put(p, k);
+      }
+    if (pass == 0) pntElems.Allocate();
+  }
+}
+
 }  // namespace mesh_test

@@ -69,6 +69,9 @@ class FakeElements : public Elements {
   // Appends an input point or element; its index.
   int AddPnt(const Vec3<double>& p);
   int AddElem(std::initializer_list<int> corners, unsigned kind = kFace);
+  // The per-point element lists (pntElems) of the input, as the host reader
+  // fills them.
+  void FillPntElems();
 
   static int Number(const void* handle) { return static_cast<int>(reinterpret_cast<std::uintptr_t>(handle)) - 1; }
 

@@ -368,6 +368,34 @@ class GObj : public Choice {
   // nothing. The object's own working geometry is left as it was. Nothing
   // but emptying moved without elements.
   void Magnet(VectorArray<Vec3<double>, double>& moved, double threshold, const CSys<double>& plane);
+  // The pull of the "Line Magnet": the same test and move against the plane
+  // through p0 and p1 that holds the K axis of system (its normal n is K x
+  // (p1 - p0) made unit, zero for a line along K, when every point is
+  // written back in place). moved lists each pulled point where it was
+  // before the pull, as the mirror holds it.
+  void Magnet(VectorArray<Vec3<double>, double>& moved, const Vec3<double>& p0, const Vec3<double>& p1,
+              double threshold, const CSys<double>& system);
+
+  // ------------------------------------------- the jitter (tools/modify/GObjJitter.cpp)
+  // The settings of one jitter run; the vectors are along the tool's axes,
+  // the angles in radians, the factors 1 for 100 %.
+  struct JitterSettings {
+    int geomMode = 1;    // 0 points, 1 objects; any other value moves nothing
+    int randMode = 0;    // 0 random between min and max, 1 uniform: the max values
+    Vec3<double> moveMax, moveMin, rotMax, rotMin;
+    double scaleMax = 1.0, scaleMin = 1.0;
+    int pivot = 0;       // 0 bottom, 1 centre, 2 top of the object's box
+    int scaleRestrict = 0;
+    int axis = 2;        // the one axis scaled under scaleRestrict (0-2; others none)
+    int seed = 1234;
+  };
+  // Every input point (points mode), or every volume of the object's
+  // volumes about its pivot (objects mode), moved, turned and scaled in
+  // system's axes, through Elements::MovePnt. The generator is seeded with
+  // seed first, so a run repeats; a range of zero or less gives its maximum
+  // and draws nothing. pivots is emptied and, in objects mode, receives
+  // each volume's moved pivot in world coordinates.
+  void Jitter(const JitterSettings& s, const CSys<double>& system, VectorArray<Vec3<double>, double>& pivots);
 
   // ------------------------------------------- road markings (GObjRoadLines.cpp)
   // Lane markings along every curve of curves, written as closed outlines

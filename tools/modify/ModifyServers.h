@@ -6,6 +6,11 @@
 // scaled or mirrored, or copies are left, with the values in a small panel
 // that the options keep.
 //
+// "Jitter Tool" ("MENU_ZARVO2020_JitterTool") and "Line Magnet"
+// ("MENU_ZARVO2020_LineMagnetTool") share the shell: the first randomises
+// the selection in a clicked frame, the second pulls stray points onto a
+// drawn line (JitterServer.cpp, LineMagnetServer.cpp).
+//
 // The records are the sketch servers' frame (SketchServer.h) with the
 // working object over the edit mirror (outElems); the snap mirror is
 // inElems. Each server keeps its callbacks in a namespace of its own: the
@@ -13,9 +18,12 @@
 
 #include <memory>
 
+#include "foundation/math/Vec.h"
 #include "tools/sketch/SketchServer.h"
 
 class GObj;
+template <class V, class S>
+class VectorArray;
 class Viewport;
 class ec_SegFull;
 
@@ -29,10 +37,20 @@ struct st_MoveData : st_ModifyData {};
 struct st_RotData : st_ModifyData {};
 struct st_ScaleData : st_ModifyData {};
 struct st_MirrorData : st_ModifyData {};
+struct st_JitterData : st_ModifyData {};
+struct st_LineMagnetData : st_ModifyData {};
 
 // The panels' kept host functions.
 extern const st_LWXPanelFuncs* xpanfMove;
 extern const st_LWXPanelFuncs* xpanfMirror;
+extern const st_LWXPanelFuncs* xpanfJitter;
+extern const st_LWXPanelFuncs* xpanfLineMagnet;
+
+// The moved pivots of the last jitter (drawn when asked; emptied by every
+// run and by the end), and the points the last line pull took, where they
+// were before it (drawn until the next pull).
+extern VectorArray<Vec3<double>, double> pivot_pnts;
+extern VectorArray<Vec3<double>, double> magnet_movedPntPos;
 
 // A version other than 4 answers 1 and creates nothing; without options or
 // scene 2; otherwise 0 with the callbacks filled (start, move, up unset).
@@ -40,6 +58,8 @@ int Activate_q_MoveTool(int version, GlobalFunc* global, void* local, void* serv
 int Activate_q_RotTool(int version, GlobalFunc* global, void* local, void* serverData);
 int Activate_q_ScaleTool(int version, GlobalFunc* global, void* local, void* serverData);
 int Activate_q_MirrorTool(int version, GlobalFunc* global, void* local, void* serverData);
+int Activate_q_JitterTool(int version, GlobalFunc* global, void* local, void* serverData);
+int Activate_q_LineMagnetTool(int version, GlobalFunc* global, void* local, void* serverData);
 
 // The panels' gets and sets. A get answers the live value, or null when it
 // does not apply now (an id it does not know too). A set refuses a null
@@ -93,7 +113,50 @@ void* GetMirror(void* instance, unsigned long cid);
 int SetMirror(void* instance, unsigned long cid, void* value);
 }  // namespace mirror_snap
 
-// ---- shared by the four (ModifyServers.cpp)
+// The jitter's settings are the legacy block's. Gets answer null for a
+// control that does not apply now: "Seed" and the minimums outside random
+// mode, the turns, factors, "Pivot" and "Show Object pivot" in points
+// mode, "Axis" while "Scale Restrict" is off. Sets: choices stored as
+// their remainder by the count, a negative "Seed" as 0; in random mode a
+// minimum is lowered to its maximum and a maximum raised to its minimum,
+// component by component, and "Scale Min" kept at 0 or above (uniform mode
+// keeps "Scale Max" at 0 or above); "Axis" is refused while "Scale
+// Restrict" is off; a value that is not finite is refused (0, nothing
+// changed). A handled change saves the options and asks for a build
+// without refreshing the tool.
+namespace jitter {
+enum : unsigned long {
+  kSeed = 0x8000,
+  kGeomMode = 0x8001,
+  kRandMode = 0x8002,
+  kClearAll = 0x8003,
+  kMoveMax = 0x8004,
+  kMoveMin = 0x8005,
+  kRotMax = 0x8006,
+  kRotMin = 0x8007,
+  kScaleMax = 0x8008,
+  kScaleMin = 0x8009,
+  kPivot = 0x800a,
+  kScaleRestrict = 0x800b,
+  kAxis = 0x800c,
+  kShowPivot = 0x800d,
+};
+void* GetJitter(void* instance, unsigned long cid);
+int SetJitter(void* instance, unsigned long cid, void* value);
+}  // namespace jitter
+// "Clear All": the ranges back to none (moves and turns 0, factors 1) and a
+// build asked for; the record is the button's user data. The options are
+// not saved here (the next set or the end saves them).
+void BtnClearJitterFunc(st_LWXPanel* panel, int cid);
+
+// "Threshold": the legacy block's value, stored as typed when finite.
+namespace line_magnet {
+enum : unsigned long { kThreshold = 0x8000 };
+void* GetLineMagnet(void* instance, unsigned long cid);
+int SetLineMagnet(void* instance, unsigned long cid, void* value);
+}  // namespace line_magnet
+
+// ---- shared by the modify servers (ModifyServers.cpp)
 
 // The first step of every build: both mirrors read again when the host
 // mesh changed (or after a clone press), then the working object rebuilt

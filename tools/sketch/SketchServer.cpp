@@ -342,6 +342,7 @@ void SketchEndObj(SketchData& r, GObj* obj) {
 void SketchEndTool(SketchData& r) {
   if (!r.tool) return;
   r.tool->Reset();
+  if (!r.endStoresUcs) return;
   auto* cs = dynamic_cast<CsTool*>(r.tool.get());
   const Ucs* ucs = cs ? cs->WorkUcs() : nullptr;
   if (ucs && lw_scene.Obj()) lw_scene->StoreUcs(*ucs);
@@ -491,7 +492,7 @@ int SketchSetShared(SketchData& r, unsigned long cid, void* value, bool& handled
 
 int SketchSetDone(SketchData& r) {
   SaveOptions(options, g_opt);
-  if (r.tool) r.tool->Refresh();
+  if (r.tool && r.setRefresh) r.tool->Refresh();
   r.testCode = TOOLTEST_UPDATE;
   r.dirtyFlag = 1;
   return XPSET_REDRAW;

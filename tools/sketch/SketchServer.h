@@ -93,8 +93,11 @@ struct SketchData {
 
   // ---- what the older modify servers do otherwise (their records set
   // these in their setup).
-  // The tool's refresh after a mouse-down.
+  // The tool's refresh after a mouse-down, and after a handled panel set.
   bool downRefresh = true;
+  bool setRefresh = true;
+  // The end stores the tool's work plane in the scene for the next tool.
+  bool endStoresUcs = true;
   // The panels' set answers the sketch servers' shared controls first.
   bool sharedControls = true;
   // A clone press (the host keeps the result and starts a new edit) has
@@ -236,7 +239,7 @@ void SketchDrawEnd(SketchData& r);
 // The common last step of end: the options saved, testCode 1.
 void SketchEndCommon(SketchData& r);
 // The input tool reset and its work plane stored in the scene for the next
-// tool (nothing without a tool).
+// tool, unless the record says otherwise (nothing without a tool).
 void SketchEndTool(SketchData& r);
 // End of the curve servers (line, rectangle, arc, circle), all of it: the
 // target's working geometry reset, the snap engine's data released, both
@@ -361,8 +364,9 @@ int SketchSetCb(void* instance, unsigned long cid, void* value) {
     return XPSET_NOTHING;
   }
 }
-// The common end of a handled set: options saved, tool refreshed, testCode
-// 1 and dirtyFlag 1; answers 2 (redraw the panel).
+// The common end of a handled set: options saved, tool refreshed (when the
+// record asks for it), testCode 1 and dirtyFlag 1; answers 2 (redraw the
+// panel).
 int SketchSetDone(SketchData& r);
 
 // The chain panels' "Close" and "Delete last" buttons: the record's chain

@@ -58,8 +58,9 @@ TEST(PluginModule, TheRealPluginLoadsWithItsTable) {
   // commands, the Valut tool, Drag & Weight, the road, road line and
   // crosswalk tools, the Explode Edge and Join Edge tools, the two refine
   // tools, Round Corner and Round Edge, Reduce and Freeze Nurbs Legacy, the
-  // Floor tool, the Line Stair tool, and Move, Rotate, Scale and Mirror snap.
-  EXPECT_EQ(m.Servers().size(), 48u);
+  // Floor tool, the Line Stair tool, Move, Rotate, Scale and Mirror snap,
+  // and the Jitter Tool and Line Magnet.
+  EXPECT_EQ(m.Servers().size(), 50u);
   EXPECT_NE(ServerTableText(m).find("50 servers"), std::string::npos);
 }
 

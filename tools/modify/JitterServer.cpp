@@ -24,16 +24,12 @@ namespace {
 ArrayTool& Arr(SketchData& r) { return static_cast<ArrayTool&>(*r.tool); }
 
 bool SetupJitter(st_JitterData& r) {
-  if (!SketchMakeMirrors(r) || !SketchMakeSnap(r)) return false;
-  r.obj = std::make_unique<GObj>(*r.outElems);
   auto* tool = new ArrayTool;
-  r.tool.reset(tool);
+  if (!ModifySetup(r, tool)) return false;
   tool->SetTagInt(ArrayTool::kSizeHnd, 0);
   r.downRefresh = false;
   r.setRefresh = false;
   r.endStoresUcs = false;
-  r.sharedControls = false;
-  r.readAfterClone = true;
   return true;
 }
 

@@ -30,16 +30,12 @@ LwViewport& DrawViewport() {
 VectorTool& Vec(SketchData& r) { return static_cast<VectorTool&>(*r.tool); }
 
 bool SetupLineMagnet(st_LineMagnetData& r) {
-  if (!SketchMakeMirrors(r) || !SketchMakeSnap(r)) return false;
-  r.obj = std::make_unique<GObj>(*r.outElems);
   auto* tool = new VectorTool;
-  r.tool.reset(tool);
+  if (!ModifySetup(r, tool)) return false;
   tool->SetTagInt(VectorTool::kMode, 4);
   r.downRefresh = false;
   r.setRefresh = false;
   r.endStoresUcs = false;
-  r.sharedControls = false;
-  r.readAfterClone = true;
   return true;
 }
 

@@ -19,14 +19,11 @@ namespace {
 VectorTool& Vec(SketchData& r) { return static_cast<VectorTool&>(*r.tool); }
 
 bool SetupMirror(st_MirrorData& r) {
-  if (!SketchMakeMirrors(r) || !SketchMakeSnap(r)) return false;
-  r.obj = std::make_unique<Clone>(*r.outElems);
   auto* tool = new VectorTool;
-  r.tool.reset(tool);
+  if (!ModifySetup(r, tool)) return false;
+  r.obj = std::make_unique<Clone>(*r.outElems);
   tool->SetTagInt(VectorTool::kMode, 4);
   r.downRefresh = false;
-  r.sharedControls = false;
-  r.readAfterClone = true;
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include "cells/Tag.h"
 #include "cells/values/EnumCells.h"
 #include "tools/clone/Clone.h"
+#include "tools/framework/BTool.h"
 #include "tools/framework/CsSwitch.h"
 #include "tools/framework/CsTool.h"
 #include "tools/framework/GObj.h"
@@ -16,6 +17,16 @@ const st_LWXPanelFuncs* xpanfMirror = nullptr;
 
 st_ModifyData::st_ModifyData() = default;
 st_ModifyData::~st_ModifyData() = default;
+
+bool ModifySetup(st_ModifyData& r, BTool* tool) {
+  std::unique_ptr<BTool> owned(tool);
+  if (!SketchMakeMirrors(r) || !SketchMakeSnap(r)) return false;
+  r.obj = std::make_unique<GObj>(*r.outElems);
+  r.tool = std::move(owned);
+  r.sharedControls = false;
+  r.readAfterClone = true;
+  return true;
+}
 
 bool ModifyReadLayer(st_ModifyData& r, st_MeshEditOp* op, bool mirror) {
   if (!r.obj || !r.outElems || !r.inElems) return false;

@@ -21,6 +21,7 @@
 #include "foundation/math/Vec.h"
 #include "tools/sketch/SketchServer.h"
 
+class BTool;
 class GObj;
 template <class V, class S>
 class VectorArray;
@@ -157,6 +158,13 @@ int SetLineMagnet(void* instance, unsigned long cid, void* value);
 }  // namespace line_magnet
 
 // ---- shared by the modify servers (ModifyServers.cpp)
+
+// The setup every modify server starts with: both mirrors and the snap
+// engine, a GObj over the edit mirror, tool (owned from here on) as the
+// input tool, and the frame's answers these servers share: only their own
+// panel controls, and a clone press has the next build read the mirrors
+// again. False without options or scene (tool is deleted).
+bool ModifySetup(st_ModifyData& r, BTool* tool);
 
 // The first step of every build: both mirrors read again when the host
 // mesh changed (or after a clone press), then the working object rebuilt

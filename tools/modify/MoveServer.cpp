@@ -18,14 +18,10 @@ namespace {
 VectorTool& Vec(SketchData& r) { return static_cast<VectorTool&>(*r.tool); }
 
 bool SetupMove(st_MoveData& r) {
-  if (!SketchMakeMirrors(r) || !SketchMakeSnap(r)) return false;
-  r.obj = std::make_unique<GObj>(*r.outElems);
   auto* tool = new VectorTool;
-  r.tool.reset(tool);
+  if (!ModifySetup(r, tool)) return false;
   tool->SetTagInt(VectorTool::kMode, 1);
   SketchStoreInt(ModifyCloneField(r, CsCloned::kEnabled), 1);
-  r.sharedControls = false;
-  r.readAfterClone = true;
   return true;
 }
 

@@ -18,14 +18,10 @@ namespace {
 AngleTool& Ang(SketchData& r) { return static_cast<AngleTool&>(*r.tool); }
 
 bool SetupRot(st_RotData& r) {
-  if (!SketchMakeMirrors(r) || !SketchMakeSnap(r)) return false;
-  r.obj = std::make_unique<GObj>(*r.outElems);
   auto* tool = new AngleTool;
-  r.tool.reset(tool);
+  if (!ModifySetup(r, tool)) return false;
   tool->SetTagInt(AngleTool::kMode, 0);
   SketchStoreInt(ModifyCloneField(r, CsCloned::kEnabled), 1);
-  r.sharedControls = false;
-  r.readAfterClone = true;
   return true;
 }
 

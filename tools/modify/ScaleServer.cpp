@@ -21,17 +21,13 @@ constexpr int kTypeCount = 3;
 VectorTool& Vec(SketchData& r) { return static_cast<VectorTool&>(*r.tool); }
 
 bool SetupScale(st_ScaleData& r) {
-  if (!SketchMakeMirrors(r) || !SketchMakeSnap(r)) return false;
-  r.obj = std::make_unique<GObj>(*r.outElems);
   auto* tool = new VectorTool;
-  r.tool.reset(tool);
+  if (!ModifySetup(r, tool)) return false;
   tool->SetTagInt(VectorTool::kMode, 3);
   if (Tag* type = ModifyOptField("ScaleType")) {
     const char* const labels[kTypeCount] = {"1D", "2D", "3D"};
     for (int j = 0; j < kTypeCount; ++j) tool->AddBToolButton(0, j, BUTSIZE_S, BUTTYPE_CHOICE, j, labels[j], *type);
   }
-  r.sharedControls = false;
-  r.readAfterClone = true;
   return true;
 }
 

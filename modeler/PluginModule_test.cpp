@@ -59,9 +59,9 @@ TEST(PluginModule, TheRealPluginLoadsWithItsTable) {
   // crosswalk tools, the Explode Edge and Join Edge tools, the two refine
   // tools, Round Corner and Round Edge, Reduce and Freeze Nurbs Legacy, the
   // Floor tool, the Line Stair tool, Move, Rotate, Scale and Mirror snap,
-  // and the Jitter Tool and Line Magnet.
-  EXPECT_EQ(m.Servers().size(), 50u);
-  EXPECT_NE(ServerTableText(m).find("50 servers"), std::string::npos);
+  // the Jitter Tool and Line Magnet, and Vector, Radial and Array Clone.
+  EXPECT_EQ(m.Servers().size(), 53u);
+  EXPECT_NE(ServerTableText(m).find("53 servers"), std::string::npos);
 }
 
 TEST(PluginModule, RestartStartsTheLoadedFileAgain) {

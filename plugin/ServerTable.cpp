@@ -10,6 +10,7 @@
 #include "tools/framework/WebCmd.h"
 #include "tools/measure/CapHoleTool.h"
 #include "tools/modify/DragServer.h"
+#include "tools/clone/CloneServers.h"
 #include "tools/modify/ModifyServers.h"
 #include "tools/sketch/ArcServer.h"
 #include "tools/sketch/CircleServer.h"
@@ -155,6 +156,12 @@ constexpr std::array<st_ServerTagInfo, 5> Tags(const char* user, const char* gro
     Activate_q_JitterTool)                                                                         \
   X(LineMagnetTool, SERVER_CLASS_TOOL, "LineMagnetTool", "Line Magnet", "ZARVO2018_FixAnalyze",    \
     "pol", Activate_q_LineMagnetTool)                                                              \
+  X(VectorClone, SERVER_CLASS_TOOL, "VectorClone", "Vector Clone", "ZARVO2018_Clone", nullptr,     \
+    Activate_VectorClone)                                                                          \
+  X(RadialClone, SERVER_CLASS_TOOL, "RadialClone", "Radial Clone", "ZARVO2018_Clone", nullptr,     \
+    Activate_RadialClone)                                                                          \
+  X(ArrayClone, SERVER_CLASS_TOOL, "ArrayClone", "Array Clone", "ZARVO2018_Clone", nullptr,        \
+    Activate_ArrayClone)                                                                           \
   X(RoundCornerTR, SERVER_CLASS_TOOL, "Round Corner TR", "Round Corner", "ZARVO2018_Smart",        \
     "pol", RoundCornTRActivate)                                                                    \
   X(RoundEdgeTR, SERVER_CLASS_TOOL, "Round Edge TR", "Round Edge", "ZARVO2018_Smart", nullptr,     \

@@ -156,12 +156,6 @@ st_LWXPanel* PanelJitter(void* instance) {
 
 const SketchCallbacks kCallbacks = {&DrawJitter, &PanelJitter, &BuildJitter, &EndJitter};
 
-// Three finite numbers, or null.
-const double* Finite3(const void* value) {
-  const auto* v = static_cast<const double*>(value);
-  return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]) ? v : nullptr;
-}
-
 // A range end written from the panel. In random mode a minimum stays at or
 // below its maximum (and a maximum at or above its minimum) component by
 // component; uniform mode takes the value as it is.
@@ -190,7 +184,7 @@ int SetOwn(st_JitterData& r, unsigned long cid, void* value) {
     case kMoveMax:
     case kRotMin:
     case kRotMax: {
-      const double* v = Finite3(value);
+      const double* v = ModifyDbl3Value(value);
       if (!v) return XPSET_NOTHING;
       const bool isMin = cid == kMoveMin || cid == kRotMin;
       const bool move = cid == kMoveMin || cid == kMoveMax;

@@ -10,6 +10,8 @@
 #include "tools/framework/CsSwitch.h"
 #include "tools/framework/CsTool.h"
 #include "tools/framework/GObj.h"
+#include "tools/framework/Hnd.h"
+#include "tools/sketch/VectorTool.h"
 #include "tools/snap/CSnap.h"
 
 const st_LWXPanelFuncs* xpanfMove = nullptr;
@@ -122,6 +124,72 @@ void ModifyEnd(void* instance, bool resetClone) {
     SketchEndObj(*r, r->obj.get());
   } catch (...) {
     r->testCode = TOOLTEST_UPDATE;
+  }
+}
+
+const double* ModifyDbl3Value(const void* value) {
+  const auto* v = static_cast<const double*>(value);
+  return v && std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]) ? v : nullptr;
+}
+
+namespace {
+
+// A handle's position in work-plane coordinates, kept in r.get3.
+void* HndUcs(SketchData& r, VectorTool& tool, const Hnd* h) {
+  if (!h) return nullptr;
+  const double at[3] = {h->pos.x, h->pos.y, h->pos.z};
+  const double* ucs = tool.ConvHndPosLWtoUCS(at);
+  for (int k = 0; k < 3; ++k) r.get3[k] = ucs[k];
+  return r.get3;
+}
+
+}  // namespace
+
+void* ModifyGetVector(SketchData& r, VectorTool& tool, unsigned long cid, bool& handled) {
+  handled = cid >= kModifyCtlOffset && cid <= kModifyCtlDistance;
+  switch (cid) {
+    case kModifyCtlOffset: {
+      const Vec3<double>* v = tool.CalcOffsetVecMP();
+      if (!v) return nullptr;
+      r.get3[0] = v->x, r.get3[1] = v->y, r.get3[2] = v->z;
+      return r.get3;
+    }
+    case kModifyCtlDistance: r.getDouble = tool.Dist(); return &r.getDouble;
+    case kModifyCtlStart: return HndUcs(r, tool, tool.pivotHnd.Obj());
+    case kModifyCtlEnd: return HndUcs(r, tool, tool.dirHnd.Obj());
+    default: return nullptr;
+  }
+}
+
+bool ModifySetVector(VectorTool& tool, unsigned long cid, const void* value, bool& handled) {
+  handled = cid >= kModifyCtlOffset && cid <= kModifyCtlDistance;
+  switch (cid) {
+    case kModifyCtlOffset: {
+      const double* v = ModifyDbl3Value(value);
+      const Hnd* pivot = tool.pivotHnd.Obj();
+      if (!v || !pivot) return false;
+      tool.ChangeDirHnd(pivot->pos + Vec3<double>(v[0], v[1], v[2]));
+      return true;
+    }
+    case kModifyCtlDistance: {
+      const double* v = ModifyDblValue(value);
+      if (!v) return false;
+      tool.ChangeDist(*v);
+      return true;
+    }
+    case kModifyCtlStart:
+    case kModifyCtlEnd: {
+      const double* v = ModifyDbl3Value(value);
+      if (!v) return false;
+      const double* host = tool.ConvHndPosUCStoLW(v);
+      const Vec3<double> at(host[0], host[1], host[2]);
+      if (cid == kModifyCtlStart)
+        tool.ChangePivotHnd(at);
+      else
+        tool.ChangeDirHnd(at);
+      return true;
+    }
+    default: return true;
   }
 }
 

@@ -22,6 +22,7 @@
 #include "tools/sketch/SketchServer.h"
 
 class BTool;
+class VectorTool;
 class GObj;
 template <class V, class S>
 class VectorArray;
@@ -70,7 +71,7 @@ int Activate_q_LineMagnetTool(int version, GlobalFunc* global, void* local, void
 // remainder by their count (-1 the last).
 namespace move_snap {
 enum : unsigned long {
-  kOffset = 0x8000,
+  kOffset = 0x8000,  // the vector controls shared with Vector Clone, see below
   kStart = 0x8001,
   kEnd = 0x8002,
   kDistance = 0x8003,
@@ -197,5 +198,16 @@ void ModifyDraw(void* instance, st_LWWireDrawAccess* access, void (*guides)(Sket
 // An end: with resetClone "Cloned" 0 and "Count" 1 first; then the working
 // object reset and the frame's end (SketchEndObj). keep is not consulted.
 void ModifyEnd(void* instance, bool resetClone);
+// The vector controls of Move snap and Vector Clone: 0x8000 "Offset" (end
+// minus start, world; null until the vector has both ends and a length),
+// 0x8001 "Start Point" and 0x8002 "End Point" (in work-plane coordinates;
+// null without the handle), 0x8003 "Distance". handled says whether cid is
+// one of them. A set answers false for a value it refuses (not finite, an
+// offset without a start); handled and true means the tool took it.
+enum : unsigned long { kModifyCtlOffset = 0x8000, kModifyCtlStart, kModifyCtlEnd, kModifyCtlDistance };
+void* ModifyGetVector(SketchData& r, VectorTool& tool, unsigned long cid, bool& handled);
+bool ModifySetVector(VectorTool& tool, unsigned long cid, const void* value, bool& handled);
+// Three finite numbers, or null.
+const double* ModifyDbl3Value(const void* value);
 // The spacing of the copies, option "ModifySegFull" (0 "Segment" without).
 const ec_SegFull& ModifySegFull();

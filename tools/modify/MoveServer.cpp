@@ -84,49 +84,11 @@ st_LWXPanel* PanelMove(void* instance) {
 
 const SketchCallbacks kCallbacks = {&DrawMove, &PanelMove, &BuildMove, &EndMove};
 
-// A handle's position in work-plane coordinates, kept in r.get3.
-void* HndUcs(SketchData& r, const Hnd* h) {
-  if (!h) return nullptr;
-  const double at[3] = {h->pos.x, h->pos.y, h->pos.z};
-  const double* ucs = Vec(r).ConvHndPosLWtoUCS(at);
-  for (int k = 0; k < 3; ++k) r.get3[k] = ucs[k];
-  return r.get3;
-}
-
-// Three finite numbers, or null.
-const double* Finite3(const void* value) {
-  const auto* v = static_cast<const double*>(value);
-  return v && std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]) ? v : nullptr;
-}
-
 int SetOwn(st_MoveData& r, unsigned long cid, void* value) {
-  VectorTool& tool = Vec(r);
+  bool handled = false;
+  if (!ModifySetVector(Vec(r), cid, value, handled)) return XPSET_NOTHING;
+  if (handled) return SketchSetDone(r);
   switch (cid) {
-    case kOffset: {
-      const double* v = Finite3(value);
-      const Hnd* pivot = tool.pivotHnd.Obj();
-      if (!v || !pivot) return XPSET_NOTHING;
-      tool.ChangeDirHnd(pivot->pos + Vec3<double>(v[0], v[1], v[2]));
-      break;
-    }
-    case kDistance: {
-      const double* v = ModifyDblValue(value);
-      if (!v) return XPSET_NOTHING;
-      tool.ChangeDist(*v);
-      break;
-    }
-    case kStart:
-    case kEnd: {
-      const double* v = Finite3(value);
-      if (!v) return XPSET_NOTHING;
-      const double* host = tool.ConvHndPosUCStoLW(v);
-      const Vec3<double> at(host[0], host[1], host[2]);
-      if (cid == kStart)
-        tool.ChangePivotHnd(at);
-      else
-        tool.ChangeDirHnd(at);
-      break;
-    }
     case kCloned:
     case kCount:
     case kMode:
@@ -147,17 +109,10 @@ void* GetMove(void* instance, unsigned long cid) {
   auto* r = static_cast<st_MoveData*>(instance);
   if (!r || !r->tool) return nullptr;
   try {
-    VectorTool& tool = Vec(*r);
+    bool handled = false;
+    void* v = ModifyGetVector(*r, Vec(*r), cid, handled);
+    if (handled) return v;
     switch (cid) {
-      case kOffset: {
-        const Vec3<double>* v = tool.CalcOffsetVecMP();
-        if (!v) return nullptr;
-        r->get3[0] = v->x, r->get3[1] = v->y, r->get3[2] = v->z;
-        return r->get3;
-      }
-      case kDistance: r->getDouble = tool.Dist(); return &r->getDouble;
-      case kStart: return HndUcs(*r, tool.pivotHnd.Obj());
-      case kEnd: return HndUcs(*r, tool.dirHnd.Obj());
       case kCloned:
       case kCount:
       case kMode: return ModifyGetClone(*r, static_cast<int>(cid - kCloned));

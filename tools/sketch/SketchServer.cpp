@@ -252,7 +252,7 @@ int SketchDown(void* instance, st_LWToolEvent* event) {
     // its radius when it places its handles); settled now, they cannot
     // undo the first drag, whose refresh would otherwise run them after
     // the move and put the dragged handle back.
-    r->tool->Refresh();
+    if (r->downRefresh) r->tool->Refresh();
   } catch (...) {
   }
   r->testCode = event && (event->flags & kSketchCloneFlag) ? TOOLTEST_CLONE : TOOLTEST_UPDATE;

@@ -17,6 +17,8 @@
 #include <cstdint>
 
 class ec_BoxPrim;
+class ec_CylPrim;
+class ec_TCirMode;
 class ec_PipePrim;
 class ec_PipeShape;
 class ec_PolysType;
@@ -71,6 +73,49 @@ void AllocBoxPolysGeom(Polys& geom, const PrimTwin& twin, int prim, double w, do
 // apex is the one point after the base) and four sides, all facing out of
 // the solid. No size check but finiteness, as above.
 void AllocBoxNurbsGeom(Polys& geom, const PrimTwin& twin, int prim, double w, double h, double d, int colour);
+
+// The most points a primitive builder makes: a side count from a stored
+// tree or a panel may reach 2^31 - 1, which would overflow the point
+// indices and ask for gigabytes inside a host callback.
+constexpr std::int64_t kPrimMaxPoints = std::int64_t{1} << 22;
+
+// The cylinder (prim 0), cone (1) or tube (2) over a circle of radius rA, or
+// in mode 3 an ellipse of semi-axes rA (X) and *rB (Y), in the XY plane
+// about the origin; the solid reaches to z = -H (the objects) or +H (the
+// legacy builder, twin.flat set: its flat flag is set to |H| < 1e-5 first).
+// A tube's second boundary is offset from the base by offset (negative:
+// inside). sides counts segments per quarter of the base.
+//
+// type 0 builds polygons, 1 NURBS surfaces, any other value nothing; both
+// then give all of obj's polygons and surfaces `colour`. rA below 1e-5, or
+// rA, H or offset not finite, builds nothing and colours nothing.
+void AllocCylinderGeom(GObj& obj, const PrimTwin& twin, int type, int prim, int mode, double rA, const double* rB,
+                       double H, double offset, int sides, int colour, const char* mapName, st_UV_OPTIONS& uv);
+// The polygon build: the base ring of 4 x sides points (from angle 0), a
+// tube's second ring when |offset| > 1e-5 and min(rA, rB) + offset > 1e-5
+// (otherwise a tube is a cylinder), above |H| = 1e-5 the top ring (a cone's
+// apex), walls of map attribute 8 and caps of attribute 1 (a cone has no
+// top cap; a tube's caps bridge its two rings), else the base cap alone;
+// the point-to-polygon incidence; with uv.Active a UV map named mapName
+// ("1" when null), the caps planar over the base's box and the walls by
+// distance round and along them, the seam at ring point 1, uv.StretchMode
+// set to 2. Every polygon ends reversed with its UVs. Nothing for sides
+// below 1, more than kPrimMaxPoints points, a mode outside 0..3, mode 3
+// without rB, or a size that is not finite.
+void AllocCylinderPolysGeom(Polys& geom, const PrimTwin& twin, int prim, int mode, double rA, const double* rB,
+                            double H, double offset, int sides, const char* mapName, st_UV_OPTIONS& uv);
+// The NURBS build: the base circle (ellipse in mode 3; nothing without rB
+// there), a tube's offset curve, the flat patch (a disc or ring) facing +Z;
+// H exactly 0 (the objects) or the flat flag (the legacy builder) ends
+// there, the patch reversed (objects) or aligned to +Z (legacy). A cone
+// gets ruled sides from the patch's outline to the apex (reversed first
+// for H < 0, or always by the legacy builder); a cylinder or tube is
+// extruded to z = zt.
+void AllocCylinderNurbsGeom(GObj& obj, const PrimTwin& twin, int prim, int mode, double rA, const double* rB,
+                            double H, double offset);
+// Whether a side count gives a build: at least 1, and no more than
+// kPrimMaxPoints points (a tube has twice the rings).
+bool CylinderSizeOk(int sides, bool tube);
 
 // Why a pipe built nothing (PipeFaultText gives the message). A fault
 // changes nothing in the geometry, its sketch colour included.
@@ -193,6 +238,12 @@ class PrimObj : public GObj {
   void AllocBoxPolys(const ec_BoxPrim& prim, double w, double h, double d, int colour, const char* mapName,
                      st_UV_OPTIONS& uv);
   void AllocBoxNurbs(const ec_BoxPrim& prim, double w, double h, double d, int colour);
+
+  // The cylinder, cone or tube (AllocCylinderGeom) into the builder's
+  // geometry, reaching to +H, the outline flag set to |H| < 1e-5 first.
+  void AllocCylinder(const ec_PolysType& type, const ec_CylPrim& prim, const ec_TCirMode& mode, double rA,
+                     const double* rB, double H, double offset, int sides, int colour, const char* mapName,
+                     st_UV_OPTIONS& uv);
 
   // The pipe (AllocPipeGeom) into the builder's polygons, the outline flag
   // cleared once the pipe is built; corners round with threshold.

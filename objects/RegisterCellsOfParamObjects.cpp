@@ -7,6 +7,7 @@
 #include "objects/base/DocObj.h"
 #include "objects/base/ZarvoObj.h"
 #include "objects/primitives/BoxObj.h"
+#include "objects/primitives/CylObj.h"
 #include "objects/primitives/PipeObj.h"
 #include "objects/railings/RailingObj.h"
 #include "objects/roofs/ShinglesObj.h"
@@ -23,6 +24,7 @@ void RegisterCellsOfParamObjects() {
       ZARVO_CELL_DESC(BoolObj),
       ZARVO_CELL_DESC(ZarvoObj),
       ZARVO_CELL_DESC(BoxObj),
+      ZARVO_CELL_DESC(CylObj),
       ZARVO_CELL_DESC(PipeObj),
       ZARVO_CELL_DESC(PipeObj_Close),
       ZARVO_CELL_DESC(PipeObj_DeleteLast),

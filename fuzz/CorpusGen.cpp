@@ -17,6 +17,7 @@
 #include "geometry/mesh/RawMeshCells.h"
 #include "objects/base/ZarvoObj.h"
 #include "objects/primitives/BoxObj.h"
+#include "objects/primitives/CylObj.h"
 #include "objects/primitives/PipeObj.h"
 #include "objects/stairs/LineStairObj.h"
 #include "objects/walls/WallObj.h"
@@ -399,6 +400,31 @@ int main(int argc, char** argv) {
   oldBoxOut.put(3);
   oldBoxOut.write(reinterpret_cast<const char*>(&boxKey), 8);
   oldBoxOut.write(oldBox.b.data(), static_cast<std::streamsize>(oldBox.b.size()));
+
+  // A cylinder object read by its class key: a tube of 8 sides per
+  // quarter, its wall 0.2 inside, in 3D of depth 1.5.
+  CylObj cyl;
+  *static_cast<Tag*>(cyl.TagAt(CylObj::kPrim))->IntM() = 2;
+  *static_cast<Tag*>(cyl.TagAt(CylObj::kSides))->IntM() = 8;
+  static_cast<DblCell*>(cyl.TagAt(CylObj::kOffset)->GetM())->value = -0.2;
+  cyl.CirT()->SetTagInt(CsTool::kDepthType, 1);
+  static_cast<DblCell*>(cyl.CirT()->TagAt(CsTool::kDepth)->GetM())->value = 1.5;
+  writeKeyed("cyl_obj_current", CylObj::kCellSKey, cyl);
+
+  // An old cylinder object (5.5): the parent's name, the retired panel and
+  // the output kind (all dropped) before a current field.
+  Payload oldCyl;
+  oldCyl.Raw(&four, 4);
+  oldCyl.Field("ParentName", StringCell::kCellSKey, {}, "5.500000");
+  oldCyl.Field("Pan", ObjPanel::kCellSKey, {}, "5.500000");
+  oldCyl.Field("PolygonsNurbs", ec_PolysType::kCellSKey, i32(1), "5.500000");
+  oldCyl.Field("Prim", ec_CylPrim::kCellSKey, i32(1), "5.500000");
+  const unsigned long long cylKey = CylObj::kCellSKey;
+  std::ofstream oldCylOut(dir + "/cyl_obj_retired_5_5", std::ios::binary);
+  oldCylOut.put(3);
+  oldCylOut.write(reinterpret_cast<const char*>(&cylKey), 8);
+  oldCylOut.write(oldCyl.b.data(), static_cast<std::streamsize>(oldCyl.b.size()));
+  oldCylOut.close();
 
   // A line stair object read by its class key: a locked chain of three
   // points, 2.5 high, on the right of the chain.

@@ -59,9 +59,10 @@ TEST(PluginModule, TheRealPluginLoadsWithItsTable) {
   // crosswalk tools, the Explode Edge and Join Edge tools, the two refine
   // tools, Round Corner and Round Edge, Reduce and Freeze Nurbs Legacy, the
   // Floor tool, the Line Stair tool, Move, Rotate, Scale and Mirror snap,
-  // the Jitter Tool and Line Magnet, and Vector, Radial and Array Clone.
-  EXPECT_EQ(m.Servers().size(), 53u);
-  EXPECT_NE(ServerTableText(m).find("53 servers"), std::string::npos);
+  // the Jitter Tool and Line Magnet, Vector, Radial and Array Clone, and the
+  // Cylinder tool.
+  EXPECT_EQ(m.Servers().size(), 54u);
+  EXPECT_NE(ServerTableText(m).find("54 servers"), std::string::npos);
 }
 
 TEST(PluginModule, RestartStartsTheLoadedFileAgain) {

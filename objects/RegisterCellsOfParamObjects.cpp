@@ -6,6 +6,8 @@
 #include "objects/base/BoolObj.h"
 #include "objects/base/DocObj.h"
 #include "objects/base/ZarvoObj.h"
+#include "objects/clone/CloneObj.h"
+#include "objects/clone/PointCloneObj.h"
 #include "objects/primitives/BoxObj.h"
 #include "objects/primitives/PipeObj.h"
 #include "objects/railings/RailingObj.h"
@@ -43,6 +45,8 @@ void RegisterCellsOfParamObjects() {
       ZARVO_CELL_DESC(ShinglesObj_DeleteLib),
       ZARVO_CELL_DESC(ShinglesObj_AddConnector),
       ZARVO_CELL_DESC(ShinglesObj_DeleteConnector),
+      ZARVO_CELL_DESC(CloneObj),
+      ZARVO_CELL_DESC(PointCloneObj),
   };
   RegisterCells(kClasses);
   // The build tree freezes a node into a raw-mesh object through this.

@@ -79,7 +79,8 @@ class CloneObj : public LwGObj {
   // ------------------------------------------------------------ cells
   // When dirty: the tool area offered only for polygon copies; "Scale" of
   // "Src" and of "Rand" and each "Pos" component raised to 0, "Rot" kept in
-  // [0, pi]; then the fields refreshed.
+  // [0, pi] (a value that is not a number becomes 0); then the fields
+  // refreshed.
   void Refresh() override;
   // Initialised; "Src", "Rand", "Coll" and "Boolean" linked with the
   // options; a CsTool's area "Pol" bound to "Boolean"; the source view
@@ -112,7 +113,8 @@ class CloneObj : public LwGObj {
   // One copy at cs (in the object frame; null: the identity) scaled per
   // axis by scale (null: 1, 1, 1), with the run's record, the random
   // options when given and enabled, the boolean's tolerance and the growth
-  // step of the instance list.
+  // step of the instance list. A frame or scale that is not finite places
+  // nothing (the copy would write points the host cannot hold).
   void AddClone(const CSys<double>* cs, const Vec3<double>* scale, const SrcCloneDat& dat,
                 const CloneRandOpt* rand, double tolerance, int growth);
   // areaObj rebuilt from the picks of the tool on scene: one closed slab

@@ -58,9 +58,9 @@ CSys<double> QuarterFrame() {
 
 // ------------------------------------------------------ the source frame
 
-TEST(CloneSource, AxisIsTakenAsItsRemainderAndFreeViewsGetTheWorldAxes) {
-  // Regression CloneSourceAxisNegative: the C remainder of -9 indexed
-  // outside the view table; its non-negative remainder names view 7.
+TEST(CloneSource, CloneSourceAxisNegative) {
+  // The C remainder of -9 indexed outside the view table; its non-negative
+  // remainder names view 7, which gets the world's axes like view 6.
   struct Case {
     int axis;
     int view;  // 6, 7: the world's axes
@@ -428,8 +428,6 @@ TEST(CloneWrite, CurvesPolygonsSurfacesInstancesThenReferences) {
   f.clone.tool.SetTagInt(CsTool::kPhase, 2);
   f.clone.Write();
   EXPECT_EQ(f.el.order, "CPSIRRRRRR");
-  // Regression CloneWriteKeepsLibrarySurfaces: the surface a library copy
-  // brings along is written, not dropped.
   EXPECT_EQ(f.el.surfaces, 1);
   ASSERT_EQ(f.el.insts.size(), 1u);
   EXPECT_EQ(std::string(f.el.insts[0].libPart.Text()), "a.s3d");
@@ -744,6 +742,34 @@ TEST_F(CloneLibrary, DroppedInstanceHasConsumedItsDraws) {
   k.AddClone(nullptr, nullptr, d, k.Rand(), 1e-6, 2);
   EXPECT_EQ(k.polys->insts.count, 1);
   EXPECT_EQ(RandInt::state, StateAfter(5, 8));
+}
+
+TEST_F(CloneLibrary, CloneWriteKeepsLibrarySurfaces) {
+  // A 3D shape that holds a surface beside its polygons: the copy's
+  // surface was dropped at the write, losing geometry the user placed.
+  store_test::PutBox3D(lib, "a.s3d");
+  TestClone& k = MakeClone(2);
+  Shape* shape = k.CurrentShape();
+  ASSERT_NE(shape, nullptr);
+  Polys& sp = *shape->PolysMP();
+  DynamicArray<int> idx;
+  for (const V3& c : {V3(0, 0, 1), V3(1, 0, 1), V3(1, 1, 1), V3(0, 1, 1)}) idx.Add(sp.pnts.AddNewPoint(c, 4), 4);
+  NurbsCurve<double> loop(sp.pnts, idx, true);
+  auto* surf = new FSurf<double>(sp.pnts, loop.segs);
+  sp.surfs.items = MoveItemToCont(sp.surfs.items, sp.surfs.count, sp.surfs.capacity, static_cast<Surf<double>*>(surf), 1);
+  SrcCloneDat d;
+  ASSERT_TRUE(k.CalcSrcCloneDat(d));
+  k.AddClone(nullptr, nullptr, d, nullptr, 1e-6, 1);
+  ASSERT_EQ(k.polys->surfs.count, 1);
+  // The clone writes through its element model: the store's recording one.
+  elements.calls.clear();
+  k.Write();
+  ASSERT_FALSE(elements.calls.empty());
+  EXPECT_EQ(elements.calls.front().kind, 'C');
+  int surfaces = 0;
+  for (const auto& c : elements.calls) surfaces += c.kind == 'S' ? 1 : 0;
+  EXPECT_EQ(surfaces, 1);
+  EXPECT_EQ(elements.calls.back().kind, 'S');
 }
 
 TEST_F(CloneLibrary, CurveShapesBecomeCurvesAtTheirSize) {

@@ -31,6 +31,7 @@
 #include "bench/BenchMeshes.h"
 #include "bench/BenchRatio.h"
 #include "bench/VolumeBooleanCgal.h"
+#include "cells/CellRegistry.h"
 #include "cells/Tag.h"
 #include "cells/values/ScalarCells.h"
 #include "cells/values/VectorCells.h"
@@ -39,7 +40,9 @@
 #include "geometry/mesh/Polys.h"
 #include "geometry/surfaces/GeomPick.h"
 #include "objects/clone/CloneObj.h"
+#include "options/Opt.h"
 #include "options/OptLeg.h"
+#include "plugin/RegisterAllCells.h"
 #include "options/sets/tools/clone/CloneRailOpt.h"
 #include "options/sets/tools/clone/CloneSrcOpt.h"
 #include "tools/framework/BShapeLibrary.h"
@@ -69,12 +72,25 @@ class BenchClone : public CloneObj {
   CsTool tool;
 };
 
+// The enumeration fields read their values through the class registry;
+// the options come with it (the cut benchmark makes them the same way).
+void EnsureRegistry() {
+  if (g_opt.Obj()) return;
+  CellTableStart();
+  RegisterAllCells();
+  g_opt = new Opt;
+}
+
 Tag* FieldOf(HCell* c, int i) { return static_cast<Tag*>(c->TagAt(i)); }
 void SetInt(HCell* c, int i, int v) { *FieldOf(c, i)->IntM() = v; }
 void SetDbl(HCell* c, int i, double v) { static_cast<DblCell*>(FieldOf(c, i)->GetM())->value = v; }
 void SetVec(HCell* c, int i, const V3& v) { static_cast<Vec3DCell*>(FieldOf(c, i)->GetM())->value = v; }
 
 constexpr double kPitch = 3.0;  // between the copies along x
+// Off the lines of the slab's tessellation: a sphere's points on them meet
+// the slab's edges exactly, which the boolean does not resolve (see the
+// closing note).
+constexpr double kOffX = 0.377, kOffY = 0.1234;
 
 // The selection (the unit sphere), the picked face under every copy and
 // the clone object.
@@ -95,7 +111,9 @@ struct AreaRun {
   // A clone object with its area built.
   std::unique_ptr<BenchClone> Start() {
     auto c = std::make_unique<BenchClone>(el);
-    SetInt(c->Src(), CloneObj::kSrcAxis, 6);
+    // The front view's frame (I = -x) and the tool's frame (J = -y) turn
+    // the copy half a turn about z.
+    SetInt(c->Src(), CloneObj::kSrcAxis, 2);
     SetVec(c->Src(), CloneObj::kSrcPivot, V3(0.5, 0.5, 0.5));
     c->tool.WorkUcs()->SetObjPick(scene, PolPick<double>(0, 0, -1, -1, GeomPick<double>::kUnsetT));
     c->AllocClone(&scene, 1e-9);
@@ -106,7 +124,7 @@ struct AreaRun {
     c.CalcSrcCloneDat(d);
     for (int i = 0; i < copies; ++i) {
       CSys<double> at;
-      at.origin = V3(kPitch * i, 0, 0);
+      at.origin = V3(kPitch * i + kOffX, kOffY, 0);
       c.AddClone(&at, nullptr, d, nullptr, 1e-9, copies);
     }
   }
@@ -150,7 +168,12 @@ double PeerArea(const TriMesh& sphere, const TriMesh& slab, int copies) {
   double a = 0;
   for (int i = 0; i < copies; ++i) {
     TriMesh m = sphere;
-    for (auto& p : m.points) p[0] += kPitch * i;
+    // Half a turn about z, as our copy comes out; the object frame's y runs
+    // along -y in world.
+    for (auto& p : m.points) {
+      p[0] = -p[0] + kPitch * i + kOffX;
+      p[1] = -p[1] - kOffY;
+    }
     a += CgalClipArea(m, slab);
   }
   return a;
@@ -158,6 +181,7 @@ double PeerArea(const TriMesh& sphere, const TriMesh& slab, int copies) {
 #endif
 
 void BM_CloneArea(benchmark::State& state) {
+  EnsureRegistry();
   const int copies = static_cast<int>(state.range(0));
   AreaRun run(copies);
   const auto t0 = std::chrono::steady_clock::now();
@@ -263,6 +287,7 @@ struct LibRun {
 };
 
 void BM_CloneSelfCollision(benchmark::State& state) {
+  EnsureRegistry();
   const int copies = static_cast<int>(state.range(0));
   LibRun lib;
   std::unique_ptr<BenchClone> probe = lib.Start();

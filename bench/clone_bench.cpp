@@ -87,10 +87,6 @@ void SetDbl(HCell* c, int i, double v) { static_cast<DblCell*>(FieldOf(c, i)->Ge
 void SetVec(HCell* c, int i, const V3& v) { static_cast<Vec3DCell*>(FieldOf(c, i)->GetM())->value = v; }
 
 constexpr double kPitch = 3.0;  // between the copies along x
-// Off the lines of the slab's tessellation: a sphere's points on them meet
-// the slab's edges exactly, which the boolean does not resolve (see the
-// closing note).
-constexpr double kOffX = 0.377, kOffY = 0.1234;
 
 // The selection (the unit sphere), the picked face under every copy and
 // the clone object.
@@ -124,7 +120,7 @@ struct AreaRun {
     c.CalcSrcCloneDat(d);
     for (int i = 0; i < copies; ++i) {
       CSys<double> at;
-      at.origin = V3(kPitch * i + kOffX, kOffY, 0);
+      at.origin = V3(kPitch * i, 0, 0);
       c.AddClone(&at, nullptr, d, nullptr, 1e-9, copies);
     }
   }
@@ -168,11 +164,10 @@ double PeerArea(const TriMesh& sphere, const TriMesh& slab, int copies) {
   double a = 0;
   for (int i = 0; i < copies; ++i) {
     TriMesh m = sphere;
-    // Half a turn about z, as our copy comes out; the object frame's y runs
-    // along -y in world.
+    // Half a turn about z, as our copy comes out.
     for (auto& p : m.points) {
-      p[0] = -p[0] + kPitch * i + kOffX;
-      p[1] = -p[1] - kOffY;
+      p[0] = -p[0] + kPitch * i;
+      p[1] = -p[1];
     }
     a += CgalClipArea(m, slab);
   }

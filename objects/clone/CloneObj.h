@@ -34,6 +34,7 @@
 #include "objects/base/LwGObj.h"
 
 class BShapeLibrary;
+class Cur;
 class CloneCollOpt;
 class CloneRailOpt;
 class CloneRandOpt;
@@ -64,6 +65,8 @@ class CloneObj : public LwGObj {
   enum : int { kSrcType = 0, kSrcAxis = 1, kSrcPivot = 2, kSrcScale = 3, kSrcInstance = 4, kSrcNurbsDiv = 5 };
   // CloneRandOpt's fields.
   enum : int { kRandEnabled = 0, kRandPos = 1, kRandRot = 2, kRandScale = 3 };
+  // CloneRailOpt's fields.
+  enum : int { kRailSpacing = 0, kRailPriority = 1, kRailScaling = 2, kRailCount = 3, kRailGap = 4, kRailAlign = 5 };
   // CloneCollOpt's fields.
   enum : int { kCollType = 0, kCollRatio = 1, kCollSelf = 2, kCollScene = 3 };
   // The divisions a stored "NurbsDiv" is held to when the area's surfaces
@@ -117,6 +120,20 @@ class CloneObj : public LwGObj {
   // nothing (the copy would write points the host cannot hold).
   void AddClone(const CSys<double>* cs, const Vec3<double>* scale, const SrcCloneDat& dat,
                 const CloneRandOpt* rand, double tolerance, int growth);
+  // Copies along rail (in the tool frame toolCs; flatRail its twin in the
+  // tool plane with the same segments, followed when "Align" of "Rail" is
+  // "Ucs"): by "Spacing" 0 "Count" pivots spread over the rail (ticks in
+  // tickRays); by "Spacing" 1 extents laid end to end, "Priority" 0 keeping
+  // "Count" (the last copy's far end on the end of its chord), 1 keeping
+  // "Gap" and fitting the count, stretched to fill with "Scaling" (extents
+  // in extentPnts). Scales grow linearly from 1 to scaleEnd. Faults placed
+  // nowhere: a pitch not above 0 or a count that does not fit 32 bits with
+  // "Priority" 1, a count below 1, a "Spacing" outside 0 and 1, no source.
+  // One copy on an open rail sits at its start with scale 1; a source of no
+  // length along x is not stretched. A copy whose direction is zero is
+  // skipped (its tick is still recorded).
+  void AllocRailClone(Cur& rail, Cur& flatRail, const CSys<double>& toolCs, const CloneRailOpt& railOpt,
+                      double scaleEnd, double tolerance);
   // areaObj rebuilt from the picks of the tool on scene: one closed slab
   // volume per pick list. Nothing without a scene object; a slab depth below
   // 1e-10 builds no slab.

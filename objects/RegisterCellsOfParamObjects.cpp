@@ -7,6 +7,7 @@
 #include "objects/base/DocObj.h"
 #include "objects/base/ZarvoObj.h"
 #include "objects/clone/CloneObj.h"
+#include "objects/clone/LineCloneObj.h"
 #include "objects/clone/PointCloneObj.h"
 #include "objects/primitives/BoxObj.h"
 #include "objects/primitives/PipeObj.h"
@@ -47,6 +48,7 @@ void RegisterCellsOfParamObjects() {
       ZARVO_CELL_DESC(ShinglesObj_DeleteConnector),
       ZARVO_CELL_DESC(CloneObj),
       ZARVO_CELL_DESC(PointCloneObj),
+      ZARVO_CELL_DESC(LineCloneObj),
   };
   RegisterCells(kClasses);
   // The build tree freezes a node into a raw-mesh object through this.

@@ -9,6 +9,7 @@
 #include "objects/clone/CloneObj.h"
 #include "objects/clone/LineCloneObj.h"
 #include "objects/clone/PointCloneObj.h"
+#include "objects/clone/RadialCloneObj.h"
 #include "objects/primitives/BoxObj.h"
 #include "objects/primitives/PipeObj.h"
 #include "objects/railings/RailingObj.h"
@@ -49,6 +50,7 @@ void RegisterCellsOfParamObjects() {
       ZARVO_CELL_DESC(CloneObj),
       ZARVO_CELL_DESC(PointCloneObj),
       ZARVO_CELL_DESC(LineCloneObj),
+      ZARVO_CELL_DESC(RadialCloneObj),
   };
   RegisterCells(kClasses);
   // The build tree freezes a node into a raw-mesh object through this.

@@ -17,15 +17,24 @@
 // instances with "Self" "Del" on a sphere collision volume, spaced so that
 // some collide; each new instance is tested against every earlier one
 // (quadratic, as written). No peer; us_per_instance is the time per copy.
+//
+// Rail: pivot placement (CloneObj::AllocRailClone) of 10^3 and 10^4 copies
+// of a one-quad selection along a polyline rail of 1,000 segments, beside
+// OpenCASCADE's GCPnts_UniformAbscissa of as many points on the same rail as
+// a degree-1 B-spline; the placement points must agree within 1e-9 of the
+// rail's length first. The copies' write into the element model is timed on
+// its own row (BM_CloneRailWrite).
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "bench/BenchMeshes.h"
@@ -50,6 +59,15 @@
 #include "tools/library/LibFileFactory.h"
 #include "tools/library/Shape3D.h"
 #include "tools/snap/Ucs.h"
+
+#ifdef ZARVO_HAVE_OCCT
+#include <GCPnts_UniformAbscissa.hxx>
+#include <Geom_BSplineCurve.hxx>
+#include <GeomAdaptor_Curve.hxx>
+#include <TColStd_Array1OfInteger.hxx>
+#include <TColStd_Array1OfReal.hxx>
+#include <TColgp_Array1OfPnt.hxx>
+#endif
 
 namespace {
 
@@ -311,6 +329,110 @@ void BM_CloneSelfCollision(benchmark::State& state) {
   state.counters["us_per_instance"] = 1e6 * seconds / (static_cast<double>(state.iterations()) * copies);
 }
 
+// The rail, a zigzag polyline of 1,000 segments in the tool plane, its flat
+// twin (the same), and a one-quad selection.
+struct RailRun {
+  RailRun() : clone(el) {
+    for (const V3& p : {V3(0, 0, 0), V3(1, 0, 0), V3(1, 1, 0), V3(0, 1, 0)}) el.AddPnt(p);
+    el.AddElem({0, 1, 2, 3});
+    VectorArray<V3, double> pts;
+    for (int i = 0; i <= 1000; ++i) pts.Add(V3(i, 3 * std::sin(0.7 * i), 0), 1001);
+    curs.AddPolyLine(pts, false, 0, 2);
+    curs.AddPolyLine(pts, false, 0, 2);
+    clone.CalcObjCSys(toolCs);
+    for (int i = 0; i < pts.count; ++i) {
+      V3 w;
+      toolCs.CalcPntCsToWorld(w, pts.items[i]);
+      world.push_back(w);
+    }
+    for (std::size_t i = 1; i < world.size(); ++i) length += (world[i] - world[i - 1]).Len();
+  }
+  void Place(int copies) {
+    SetInt(clone.Rail(), CloneObj::kRailCount, copies);
+    clone.ResetGeom();
+    clone.AllocRailClone(*curs.curs.items[0], *curs.curs.items[1], toolCs, *clone.Rail(), 1.0, 1e-9);
+  }
+  mesh_test::FakeElements el;
+  BenchClone clone;
+  Curs curs;
+  CSys<double> toolCs;
+  std::vector<V3> world;
+  double length = 0;
+};
+
+#ifdef ZARVO_HAVE_OCCT
+Handle(Geom_BSplineCurve) OcctRail(const std::vector<V3>& pts) {
+  const int n = static_cast<int>(pts.size());
+  TColgp_Array1OfPnt poles(1, n);
+  for (int i = 0; i < n; ++i) poles.SetValue(i + 1, gp_Pnt(pts[i].x, pts[i].y, pts[i].z));
+  TColStd_Array1OfReal knots(1, n);
+  TColStd_Array1OfInteger mults(1, n);
+  for (int i = 0; i < n; ++i) {
+    knots.SetValue(i + 1, i);
+    mults.SetValue(i + 1, i == 0 || i == n - 1 ? 2 : 1);
+  }
+  return new Geom_BSplineCurve(poles, knots, mults, 1);
+}
+#endif
+
+void BM_CloneRailPivot(benchmark::State& state) {
+  EnsureRegistry();
+  const int copies = static_cast<int>(state.range(0));
+  RailRun run;
+  run.Place(copies);
+  if (run.clone.tickRays.count != copies) {
+    FailCheck(state, "placed " + Num(run.clone.tickRays.count) + " copies");
+    return;
+  }
+#ifdef ZARVO_HAVE_OCCT
+  GeomAdaptor_Curve adaptor(OcctRail(run.world));
+  {
+    GCPnts_UniformAbscissa a(adaptor, copies, 1e-10);
+    if (!a.IsDone() || a.NbPoints() != copies) {
+      FailCheck(state, "OpenCASCADE's uniform abscissa gave no points");
+      return;
+    }
+    double worst = 0;
+    for (int k = 0; k < copies; ++k) {
+      const gp_Pnt q = adaptor.Value(a.Parameter(k + 1));
+      worst = std::max(worst, (run.clone.tickRays.items[k].origin - V3(q.X(), q.Y(), q.Z())).Len());
+    }
+    state.counters["max_diff"] = worst;
+    if (!(worst <= 1e-9 * run.length)) {
+      FailCheck(state, "placement points differ by " + Num(worst));
+      return;
+    }
+  }
+  RunRatio(state, "OCCT", [&] { run.Place(copies); },
+           [&] {
+             GCPnts_UniformAbscissa a(adaptor, copies, 1e-10);
+             double sink = 0;
+             for (int k = 1; k <= copies; ++k) sink += adaptor.Value(a.Parameter(k)).X();
+             benchmark::DoNotOptimize(sink);
+           });
+#else
+  RunOurs(state, "OpenCASCADE", [&] { run.Place(copies); });
+#endif
+  if (state.counters.count("ours_ns")) state.counters["us_per_copy"] = state.counters["ours_ns"] / 1e3 / copies;
+}
+
+void BM_CloneRailWrite(benchmark::State& state) {
+  EnsureRegistry();
+  const int copies = static_cast<int>(state.range(0));
+  RailRun run;
+  run.Place(copies);
+  double seconds = 0;
+  for (auto _ : state) {
+    run.el.writtenPnts.clear();
+    run.el.writtenElems.clear();
+    const auto t0 = std::chrono::steady_clock::now();
+    run.clone.Write();
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    benchmark::DoNotOptimize(run.el.writtenPnts.size());
+  }
+  state.counters["us_per_copy"] = 1e6 * seconds / (static_cast<double>(state.iterations()) * copies);
+}
+
 void AreaArgs(benchmark::internal::Benchmark* b) {
   b->Arg(100)->Arg(1000);
   if (BenchBig()) b->Arg(10000);
@@ -319,4 +441,6 @@ void AreaArgs(benchmark::internal::Benchmark* b) {
 }  // namespace
 
 BENCHMARK(BM_CloneArea)->Apply(AreaArgs)->ArgNames({"copies"})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CloneRailPivot)->Arg(1000)->Arg(10000)->ArgNames({"copies"})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CloneRailWrite)->Arg(1000)->Arg(10000)->ArgNames({"copies"})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CloneSelfCollision)->Arg(1000)->Arg(10000)->ArgNames({"copies"})->Unit(benchmark::kMillisecond);

@@ -201,10 +201,7 @@ void CloneObj::Refresh() {
 }
 
 void CloneObj::ResetGeom() {
-  railCurs.curs.Reset();
-  railCurs.pnts->pnt.Reset();
-  railCurs.pnts->topo.Reset();
-  railCurs.pnts->uv.Reset();
+  ResetRailCurs();
   refs.refs.Reset();
   refs.pnts.Reset();
   tickRays.Reset();

@@ -134,6 +134,12 @@ class CloneObj : public LwGObj {
   // skipped (its tick is still recorded).
   void AllocRailClone(Cur& rail, Cur& flatRail, const CSys<double>& toolCs, const CloneRailOpt& railOpt,
                       double scaleEnd, double tolerance);
+  // The rail curves and their points emptied.
+  void ResetRailCurs();
+  // With exactly one rail curve: a copy of it on points of its own,
+  // flattened into the tool plane, appended as curve 1 (the rail itself
+  // flattened when no copy can be made).
+  void AddFlatTwin();
   // areaObj rebuilt from the picks of the tool on scene: one closed slab
   // volume per pick list. Nothing without a scene object; a slab depth below
   // 1e-10 builds no slab.

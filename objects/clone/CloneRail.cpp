@@ -143,3 +143,25 @@ void CloneObj::AllocRailClone(Cur& rail, Cur& flatRail, const CSys<double>& tool
     AddClone(&frame, &S, dat, rand, tolerance, n);
   }
 }
+
+void CloneObj::ResetRailCurs() {
+  railCurs.curs.Reset();
+  railCurs.pnts->pnt.Reset();
+  railCurs.pnts->topo.Reset();
+  railCurs.pnts->uv.Reset();
+}
+
+void CloneObj::AddFlatTwin() {
+  if (railCurs.curs.count != 1 || !railCurs.curs.items[0]) return;
+  Cur& rail = *railCurs.curs.items[0];
+  Element<double>* e = rail.CloneNoPnt(*railCurs.pnts);
+  auto* flat = dynamic_cast<Cur*>(e);
+  if (!flat) {
+    // Without a copy the rail itself is flattened.
+    delete e;
+    rail.Flatten2D();
+    return;
+  }
+  flat->Flatten2D();
+  railCurs.curs.items = MoveItemToCont(railCurs.curs.items, railCurs.curs.count, railCurs.curs.capacity, flat, 2);
+}

@@ -107,10 +107,7 @@ int LineCloneObj::Mouse(Scene& scene) {
 }
 
 void LineCloneObj::AllocLineCurs() {
-  railCurs.curs.Reset();
-  railCurs.pnts->pnt.Reset();
-  railCurs.pnts->topo.Reset();
-  railCurs.pnts->uv.Reset();
+  ResetRailCurs();
   NetTool* tool = NetT();
   if (!tool) return;
   VectorArray<Vec3<double>, double> pts;
@@ -128,18 +125,7 @@ void LineCloneObj::AllocLineCurs() {
       if (!seg || !seg->SetKnot(*tool->PickKnot)) tool->PickKnot.ResetObj();
     }
   }
-  if (railCurs.curs.count != 1 || !railCurs.curs.items[0]) return;
-  Cur& rail = *railCurs.curs.items[0];
-  Element<double>* e = rail.CloneNoPnt(*railCurs.pnts);
-  auto* flat = dynamic_cast<Cur*>(e);
-  if (!flat) {
-    delete e;
-    rail.Flatten2D();
-    return;
-  }
-  flat->Flatten2D();
-  railCurs.curs.items =
-      MoveItemToCont(railCurs.curs.items, railCurs.curs.count, railCurs.curs.capacity, flat, 2);
+  AddFlatTwin();
 }
 
 void LineCloneObj::AllocClone(const GObj* scene, double tolerance) {

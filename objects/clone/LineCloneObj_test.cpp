@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "geometry/curves/BaseSegment.h"
+#include "geometry/curves/BKnot.h"
+#include "geometry/curves/NurbsSegment.h"
 #include "geometry/curves/Cur.h"
 #include "objects/clone/Clone_testutil.h"
 #include "options/sets/tools/clone/LineCloneOpt.h"
@@ -106,6 +108,36 @@ TEST(LineClone, ModeGivesTheRailKindAndTheChainsValueKind) {
     ASSERT_EQ(f.obj.railCurs.curs.count, 2);
     EXPECT_EQ(f.obj.railCurs.curs.items[0]->segs.count, c.segments);
   }
+}
+
+TEST(LineClone, PickedKnotsStayWhileTheyFit) {
+  LineFixture f;
+  Chain(f.Net(), {V3(0, 0, 0), V3(2, 1, 0), V3(4, 0, 0), V3(6, 1, 0), V3(8, 0, 0)}, false);
+  *FieldOf(f.obj.Data(), LineCloneObj::kMode)->IntM() = 1;
+  f.obj.AllocLineCurs();
+  ASSERT_EQ(f.obj.railCurs.curs.count, 2);
+  const auto* seg = dynamic_cast<const NurbsSegment<double>*>(f.obj.railCurs.curs.items[0]->segs.items[0]);
+  ASSERT_NE(seg, nullptr);
+  // A picked vector of the rebuilt curve's shape, its inner knot moved.
+  BKnot<double> picked = seg->knot;
+  ASSERT_GT(picked.count, 5);
+  picked.items[picked.count / 2] = 0.3;
+  f.Net().PickKnot = new BKnot<double>(picked);
+  f.obj.AllocLineCurs();
+  ASSERT_NE(f.Net().PickKnot.Obj(), nullptr);
+  seg = dynamic_cast<const NurbsSegment<double>*>(f.obj.railCurs.curs.items[0]->segs.items[0]);
+  EXPECT_EQ(seg->knot.items[picked.count / 2], 0.3);
+  // Knots of another shape are forgotten; the default ones rebuild.
+  BKnot<double> wrong = picked;
+  wrong.Add(1.0, 1);
+  f.Net().PickKnot = new BKnot<double>(wrong);
+  f.obj.AllocLineCurs();
+  EXPECT_EQ(f.Net().PickKnot.Obj(), nullptr);
+  // A polyline rail leaves kept knots alone.
+  f.Net().PickKnot = new BKnot<double>(wrong);
+  *FieldOf(f.obj.Data(), LineCloneObj::kMode)->IntM() = 0;
+  f.obj.AllocLineCurs();
+  EXPECT_NE(f.Net().PickKnot.Obj(), nullptr);
 }
 
 TEST(LineClone, ChainPointsMarkTheModeAndCountIsAtLeastOne) {

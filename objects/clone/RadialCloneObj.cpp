@@ -109,10 +109,7 @@ void RadialCloneObj::Refresh() {
 }
 
 void RadialCloneObj::AllocRadialCurs() {
-  railCurs.curs.Reset();
-  railCurs.pnts->pnt.Reset();
-  railCurs.pnts->topo.Reset();
-  railCurs.pnts->uv.Reset();
+  ResetRailCurs();
   AngleTool* tool = AngT();
   const RadialCloneOpt* data = Data();
   if (!tool || !data) return;
@@ -128,21 +125,10 @@ void RadialCloneObj::AllocRadialCurs() {
   } else {
     railCurs.AddArc(r, a, -1, 1);
   }
-  if (railCurs.curs.count != 1 || !railCurs.curs.items[0] || railCurs.curs.items[0]->segs.count == 0) {
+  // A refused curve leaves an empty one behind: no rail then.
+  if (railCurs.curs.count == 1 && railCurs.curs.items[0] && railCurs.curs.items[0]->segs.count == 0)
     railCurs.curs.Reset();
-    return;
-  }
-  Cur& rail = *railCurs.curs.items[0];
-  Element<double>* e = rail.CloneNoPnt(*railCurs.pnts);
-  auto* flat = dynamic_cast<Cur*>(e);
-  if (!flat) {
-    delete e;
-    rail.Flatten2D();
-    return;
-  }
-  flat->Flatten2D();
-  railCurs.curs.items =
-      MoveItemToCont(railCurs.curs.items, railCurs.curs.count, railCurs.curs.capacity, flat, 2);
+  AddFlatTwin();
 }
 
 void RadialCloneObj::AllocClone(const GObj* scene, double tolerance) {

@@ -1,11 +1,13 @@
-// CGAL's corefinement booleans (Polygon_mesh_processing), in their fastest
-// documented set-up: Surface_mesh over the exact-predicates,
-// inexact-constructions kernel, default named parameters.
+// CGAL's corefinement booleans and clip (Polygon_mesh_processing), in their
+// fastest documented set-up: Surface_mesh over the exact-predicates,
+// inexact-constructions kernel, default named parameters (the clip on the
+// surface only: clip_volume false).
 
 #include "bench/VolumeBooleanCgal.h"
 
 #ifdef ZARVO_HAVE_CGAL
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/Polygon_mesh_processing/clip.h>
 #include <CGAL/Polygon_mesh_processing/corefinement.h>
 #include <CGAL/Polygon_mesh_processing/measure.h>
 #include <CGAL/Surface_mesh.h>
@@ -36,6 +38,18 @@ double CgalBooleanVolume(const TriMesh& a, const TriMesh& b, int mode) {
     if (mode == 3) ok = PMP::corefine_and_compute_intersection(ma, mb, out);
     if (!ok) return -1;
     return out.number_of_faces() == 0 ? 0.0 : CGAL::to_double(PMP::volume(out));
+  } catch (...) {
+    return -1;
+  }
+}
+
+double CgalClipArea(const TriMesh& mesh, const TriMesh& clipper) {
+  try {
+    Mesh m, c;
+    Build(m, mesh);
+    Build(c, clipper);
+    if (!PMP::clip(m, c, CGAL::parameters::clip_volume(false))) return -1;
+    return m.number_of_faces() == 0 ? 0.0 : CGAL::to_double(PMP::area(m));
   } catch (...) {
     return -1;
   }

@@ -1,8 +1,9 @@
 #pragma once
-// The peer side of the volume boolean benchmark: CGAL's corefinement
-// booleans on triangle meshes given as flat arrays, in their own
-// translation unit (bench/VolumeBooleanCgal.cpp) so the corefinement's
-// templates are compiled once. Without CGAL the functions are not built.
+// The peer side of the volume boolean and clone area benchmarks: CGAL's
+// corefinement booleans and its clip on triangle meshes given as flat
+// arrays, in their own translation unit (bench/VolumeBooleanCgal.cpp) so the
+// corefinement's templates are compiled once. Without CGAL the functions
+// are not built.
 
 #include <array>
 #include <vector>
@@ -15,3 +16,8 @@ struct TriMesh {
 // 1 union, 2 a minus b, 3 intersection. The result's volume, or a negative
 // value when CGAL reports a failure (or throws).
 double CgalBooleanVolume(const TriMesh& a, const TriMesh& b, int mode);
+
+// The area of the part of mesh inside the closed clipper
+// (Polygon_mesh_processing::clip with clip_volume off), or a negative value
+// when CGAL reports a failure (or throws).
+double CgalClipArea(const TriMesh& mesh, const TriMesh& clipper);

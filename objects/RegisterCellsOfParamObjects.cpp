@@ -6,6 +6,10 @@
 #include "objects/base/BoolObj.h"
 #include "objects/base/DocObj.h"
 #include "objects/base/ZarvoObj.h"
+#include "objects/clone/CloneObj.h"
+#include "objects/clone/LineCloneObj.h"
+#include "objects/clone/PointCloneObj.h"
+#include "objects/clone/RadialCloneObj.h"
 #include "objects/primitives/BoxObj.h"
 #include "objects/primitives/CylObj.h"
 #include "objects/primitives/PipeObj.h"
@@ -45,6 +49,10 @@ void RegisterCellsOfParamObjects() {
       ZARVO_CELL_DESC(ShinglesObj_DeleteLib),
       ZARVO_CELL_DESC(ShinglesObj_AddConnector),
       ZARVO_CELL_DESC(ShinglesObj_DeleteConnector),
+      ZARVO_CELL_DESC(CloneObj),
+      ZARVO_CELL_DESC(PointCloneObj),
+      ZARVO_CELL_DESC(LineCloneObj),
+      ZARVO_CELL_DESC(RadialCloneObj),
   };
   RegisterCells(kClasses);
   // The build tree freezes a node into a raw-mesh object through this.

@@ -117,6 +117,34 @@ void AllocCylinderNurbsGeom(GObj& obj, const PrimTwin& twin, int prim, int mode,
 // kPrimMaxPoints points (a tube has twice the rings).
 bool CylinderSizeOk(int sides, bool tube);
 
+// The arc section: an arc of radius r from angle 0 on +X to angle a
+// (anticlockwise for a > 0), closed through the centre (w exactly 0) or
+// through a second arc of radius r + w, flat (|d| < 1e-5) or extruded along
+// Z by d; sides counts segments per quarter turn. type 0 builds polygons,
+// 1 NURBS surfaces, any other value nothing; both then give all of obj's
+// polygons and surfaces `colour`. r or |a| below 1e-5, or a size that is
+// not finite, builds nothing and colours nothing. flat, when given (the
+// legacy builder's flag), is set to |d| < 1e-5 first.
+void AllocArcSectionGeom(GObj& obj, bool* flat, int type, double r, double a, double w, double d, int sides,
+                         int colour, const char* mapName, st_UV_OPTIONS& uv);
+// The polygon build: sides x ceil(|a| / (pi/2)) segments; flat, one face of
+// map attribute 1; with depth the two faces (1), the curved sides (8), the
+// start (16) and end (32) faces, every face pointing out of the solid and a
+// flat face towards +Z once all are reversed at the end (with their UVs);
+// with uv.Active a UV map named mapName ("1" when null), the sides and end
+// faces as quad grids, the faces planar, uv.StretchMode set to 2. Nothing
+// for no segments (ArcSectionSegments) or a size that is not finite.
+void AllocArcSectionPolysGeom(Polys& geom, double r, double a, double w, double d, int sides, const char* mapName,
+                              st_UV_OPTIONS& uv);
+// The NURBS build: the arc, with a width its offset joined to it into one
+// loop, else (an open arc) closed through the centre; its flat patch facing
+// +Z extruded by (0, 0, d).
+void AllocArcSectionNurbsGeom(GObj& obj, double r, double a, double w, double d);
+// The segment count of an arc of angle a with sides per quarter, computed
+// in floating point; -1 for sides below 1, an angle that is not finite, or
+// more points than kPrimMaxPoints.
+std::int64_t ArcSectionSegments(double angle, int sides);
+
 // Why a pipe built nothing (PipeFaultText gives the message). A fault
 // changes nothing in the geometry, its sketch colour included.
 enum e_PipeFault : std::int32_t {
@@ -244,6 +272,11 @@ class PrimObj : public GObj {
   void AllocCylinder(const ec_PolysType& type, const ec_CylPrim& prim, const ec_TCirMode& mode, double rA,
                      const double* rB, double H, double offset, int sides, int colour, const char* mapName,
                      st_UV_OPTIONS& uv);
+
+  // The arc section (AllocArcSectionGeom) into the builder's geometry, the
+  // outline flag set to |d| < 1e-5 first.
+  void AllocArcSection(const ec_PolysType& type, double r, double a, double w, double d, int sides, int colour,
+                       const char* mapName, st_UV_OPTIONS& uv);
 
   // The pipe (AllocPipeGeom) into the builder's polygons, the outline flag
   // cleared once the pipe is built; corners round with threshold.

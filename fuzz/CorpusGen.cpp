@@ -16,6 +16,8 @@
 #include "foundation/streams/MemBlock.h"
 #include "geometry/mesh/RawMeshCells.h"
 #include "objects/base/ZarvoObj.h"
+#include "objects/primitives/ArcsecObj.h"
+#include "options/sets/objects/primitives/ArcsecObjOpt.h"
 #include "objects/primitives/BoxObj.h"
 #include "objects/primitives/CylObj.h"
 #include "objects/primitives/PipeObj.h"
@@ -425,6 +427,32 @@ int main(int argc, char** argv) {
   oldCylOut.write(reinterpret_cast<const char*>(&cylKey), 8);
   oldCylOut.write(oldCyl.b.data(), static_cast<std::streamsize>(oldCyl.b.size()));
   oldCylOut.close();
+
+  // An arc-section object read by its class key: a ring sector of width
+  // 0.25 with 2 sides per quarter.
+  ArcsecObj arcsec;
+  *static_cast<Tag*>(arcsec.Data()->TagAt(ArcsecObj::kSides))->IntM() = 2;
+  *static_cast<Tag*>(arcsec.Data()->TagAt(ArcsecObj::kInvert))->IntM() = 1;
+  static_cast<DblCell*>(arcsec.Data()->TagAt(ArcsecObj::kInvRad)->GetM())->value = 0.25;
+  writeKeyed("arcsec_obj_current", ArcsecObj::kCellSKey, arcsec);
+
+  // An old arc-section object (5.5103): the retired panel and output kind
+  // (dropped), and the depth, sides, ring switch and width (forwarded).
+  Payload oldArcsec;
+  const std::int32_t arcsecFields = 6;
+  oldArcsec.Raw(&arcsecFields, 4);
+  oldArcsec.Field("Pan", ObjPanel::kCellSKey, {}, "5.510300");
+  oldArcsec.Field("PolygonsNurbs", ec_PolysType::kCellSKey, i32(1), "5.510300");
+  oldArcsec.Field("PrimDepth", DistCell::kCellSKey, dbl(0.5), "5.510300");
+  oldArcsec.Field("Sides", IntCell::kCellSKey, i32(3), "5.510300");
+  oldArcsec.Field("Invert", IntCell::kCellSKey, i32(1), "5.510300");
+  oldArcsec.Field("InvRad", DistCell::kCellSKey, dbl(0.25), "5.510300");
+  const unsigned long long arcsecKey = ArcsecObj::kCellSKey;
+  std::ofstream oldArcsecOut(dir + "/arcsec_obj_retired_5_5103", std::ios::binary);
+  oldArcsecOut.put(3);
+  oldArcsecOut.write(reinterpret_cast<const char*>(&arcsecKey), 8);
+  oldArcsecOut.write(oldArcsec.b.data(), static_cast<std::streamsize>(oldArcsec.b.size()));
+  oldArcsecOut.close();
 
   // A line stair object read by its class key: a locked chain of three
   // points, 2.5 high, on the right of the chain.

@@ -10,6 +10,7 @@
 #include "objects/clone/LineCloneObj.h"
 #include "objects/clone/PointCloneObj.h"
 #include "objects/clone/RadialCloneObj.h"
+#include "objects/primitives/ArcsecObj.h"
 #include "objects/primitives/BoxObj.h"
 #include "objects/primitives/CylObj.h"
 #include "objects/primitives/PipeObj.h"
@@ -28,6 +29,7 @@ void RegisterCellsOfParamObjects() {
       ZARVO_CELL_DESC(BoolObj),
       ZARVO_CELL_DESC(ZarvoObj),
       ZARVO_CELL_DESC(BoxObj),
+      ZARVO_CELL_DESC(ArcsecObj),
       ZARVO_CELL_DESC(CylObj),
       ZARVO_CELL_DESC(PipeObj),
       ZARVO_CELL_DESC(PipeObj_Close),

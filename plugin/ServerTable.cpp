@@ -32,6 +32,7 @@
 #include "tools/nurbs/RoundCornTool.h"
 #include "tools/nurbs/RoundEdgeTool.h"
 #include "tools/nurbs/ValutTool.h"
+#include "objects/primitives/ArcSectionTool.h"
 #include "objects/primitives/BoxTool.h"
 #include "objects/primitives/CylinderTool.h"
 #include "objects/primitives/PipeTool.h"
@@ -107,6 +108,8 @@ constexpr std::array<st_ServerTagInfo, 5> Tags(const char* user, const char* gro
   X(BoxTool, SERVER_CLASS_TOOL, "BoxTool", "Box", "ZARVO2018_Primitives", nullptr, Activate_q_BoxTool) \
   X(CylinderTool, SERVER_CLASS_TOOL, "CylinderTool", "Cylinder", "ZARVO2018_Primitives", nullptr,  \
     Activate_q_CylinderTool)                                                                       \
+  X(ArcSectionTool, SERVER_CLASS_TOOL, "ArcSectionTool", "Arc Section", "ZARVO2018_Primitives",    \
+    nullptr, Activate_q_ArcSectionTool)                                                            \
   X(LineStairTool, SERVER_CLASS_TOOL, "LineStairTool", "Line Stair", "ZARVO2018_Stair", nullptr,   \
     Activate_q_LineStairTool)                                                                      \
   X(PipeTool, SERVER_CLASS_TOOL, "PipeTool", "Pipe", "ZARVO2018_Primitives", nullptr,              \

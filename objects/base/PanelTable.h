@@ -78,6 +78,15 @@ class PanEnableIfIs : public ConditionBase {
   bool Condition(NumPanel& panel) const override { return ReadInt(panel.TagPathToCell(Path)) == V; }
 };
 
+// Enabled while the integer or enumeration at Path differs from V (a path
+// that resolves against no root reads 0).
+template <void (*Path)(TagPath&), int V>
+class PanEnableIfNot : public ConditionBase {
+ public:
+  ConditionBase* Clone() const override { return new PanEnableIfNot; }
+  bool Condition(NumPanel& panel) const override { return ReadInt(panel.TagPathToCell(Path)) != V; }
+};
+
 // Both, left to right: false at the first that fails, the second's path
 // then not resolved.
 template <class A, class B>

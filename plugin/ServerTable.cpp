@@ -9,6 +9,7 @@
 #include "options/OptionsPanel.h"
 #include "tools/framework/WebCmd.h"
 #include "tools/measure/CapHoleTool.h"
+#include "tools/measure/Dimension.h"
 #include "tools/modify/DragServer.h"
 #include "tools/modify/ModifyServers.h"
 #include "tools/sketch/ArcServer.h"
@@ -154,7 +155,15 @@ constexpr std::array<st_ServerTagInfo, 5> Tags(const char* user, const char* gro
   X(RoundCornerTR, SERVER_CLASS_TOOL, "Round Corner TR", "Round Corner", "ZARVO2018_Smart",        \
     "pol", RoundCornTRActivate)                                                                    \
   X(RoundEdgeTR, SERVER_CLASS_TOOL, "Round Edge TR", "Round Edge", "ZARVO2018_Smart", nullptr,     \
-    RoundEdgeTRActivate)
+    RoundEdgeTRActivate)                                                                           \
+  X(DistanceTool, SERVER_CLASS_TOOL, "DistanceTool", "Distance", "ZARVO2018_Dimensions", nullptr,  \
+    Activate_q_DistanceTool)                                                                       \
+  X(AngleTool, SERVER_CLASS_TOOL, "AngleTool", "Angle", "ZARVO2018_Dimensions", nullptr,           \
+    Activate_q_AngleTool)                                                                          \
+  X(AreaTool, SERVER_CLASS_TOOL, "AreaTool", "Area", "ZARVO2018_Dimensions", nullptr,              \
+    Activate_q_AreaTool)                                                                           \
+  X(VolumeTool, SERVER_CLASS_TOOL, "VolumeTool", "Volume", "ZARVO2018_Dimensions", nullptr,        \
+    Activate_q_VolumeTool)
 
 #define ZARVO_TAG_LIST(id, cls, shortName, user, group, enable, activate) \
   constexpr auto id##_tags = Tags(user, group, enable);

@@ -21,6 +21,7 @@
 // nothing escape to the host.
 
 #include <cstdint>
+#include <vector>
 
 #include "foundation/math/Vec.h"
 #include "sdk/MeshEdit.h"
@@ -73,10 +74,20 @@ struct st_DistanceData : SketchData {
 struct st_AngleData : SketchData {
   AngleTool& Tool() const;
 };
-// Area and Volume: the mirror, a snap engine of their own, and whether a
-// click waits for the next build.
+// Area and Volume: the mirror, a snap engine of their own, whether a click
+// is to be measured, and the dimensions this activation wrote.
 struct st_AreaData : SketchData {
+  st_AreaData();
+  ~st_AreaData() override;
+  // Set by a click and kept until the tool ends: a rebuild without a click
+  // (a panel change) measures the same click again, as the host drops the
+  // pending build's dimension before it rebuilds.
   std::int8_t picked = 0;
+  // The mirror reads the selection only, and a new dimension is not
+  // selected: the dimensions written here are looked at besides the
+  // mirror's, so that a second click on a face is refused too. Entries the
+  // host no longer knows are dropped.
+  std::vector<st_GCorePolygon*> written;
 };
 struct st_VolumeData : st_AreaData {};
 

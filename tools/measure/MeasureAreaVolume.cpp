@@ -4,6 +4,7 @@
 // of the triangles of the measured faces, over the mesh's own points. The
 // tools compute no number: the triangles carry the area or volume.
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -70,6 +71,35 @@ double TwiceArea(const Points<double>& pts, const Pol& t) {
   return CrossRight(b - a, c - a).Len();
 }
 
+// Whether one of the dimensions r wrote that carries tag uses only points
+// of the listed mirror elements.
+bool WrittenCovers(st_AreaData& r, st_MeshEditOp* op, const DynamicArray<int>& elems, unsigned int tag) {
+  if (!op || !op->polyInfo || !op->polyTag) return false;
+  std::vector<st_GCoreVertex*> pts;
+  const LwElements& m = *r.inElems;
+  for (int k = 0; k < elems.count; ++k) {
+    const int e = elems.items[k];
+    if (e < 0 || e >= m.inElems.count) continue;
+    const IntListView corners = m.inElems[e];
+    for (int c = 0; c < corners.count; ++c)
+      if (corners.items[c] >= 0 && corners.items[c] < m.inPntIds.count) pts.push_back(m.inPntIds.items[corners.items[c]]);
+  }
+  std::sort(pts.begin(), pts.end());
+  bool covered = false;
+  std::vector<st_GCorePolygon*> live;
+  for (st_GCorePolygon* pol : r.written) {
+    const st_EDPolygonInfo* info = op->polyInfo(op->state, pol);
+    if (!info) continue;
+    live.push_back(pol);
+    if (covered || info->numPnts <= 0 || !info->points || !op->polyTag(op->state, pol, tag)) continue;
+    bool inside = true;
+    for (int k = 0; k < info->numPnts && inside; ++k) inside = std::binary_search(pts.begin(), pts.end(), info->points[k]);
+    covered = inside;
+  }
+  r.written.swap(live);
+  return covered;
+}
+
 // The polygon of the engine's snap result, or -1.
 int PickedPolygon(const CSnap& snap) {
   const SnapPnt* best = snap.snapRes.BestPnt();
@@ -95,7 +125,7 @@ void Measure(st_AreaData& r, st_MeshEditOp* op, e_DimKind kind) {
   DynamicArray<int> elems;
   set->ExportElemPolys(elems, group);
   const unsigned int tag = kind == kDimVolume ? kDimTagVolume : kDimTagArea;
-  if (r.inElems->isDimensionAssignedOnPolygons(elems, op, tag)) {
+  if (r.inElems->isDimensionAssignedOnPolygons(elems, op, tag) || WrittenCovers(r, op, elems, tag)) {
     SketchRefuse(kind == kDimVolume ? kVolumeAssignedMsg : kAreaAssignedMsg);
     return;
   }
@@ -135,7 +165,9 @@ void Measure(st_AreaData& r, st_MeshEditOp* op, e_DimKind kind) {
   }
   for (st_GCoreVertex* v : ids)
     if (!v) return;
-  DimWritePolygon(op, kind, ids.data(), static_cast<int>(ids.size()), DimColour(kind), DimUnitSystem());
+  if (st_GCorePolygon* pol =
+          DimWritePolygon(op, kind, ids.data(), static_cast<int>(ids.size()), DimColour(kind), DimUnitSystem()))
+    r.written.push_back(pol);
 }
 
 template <e_DimKind K>
@@ -146,7 +178,6 @@ const char* BuildClick(void* instance, st_MeshEditOp* op) {
     Measure(*r, op, K);
   } catch (...) {
   }
-  r->picked = 0;
   r->testCode = TOOLTEST_NOTHING;
   return nullptr;
 }
@@ -179,6 +210,9 @@ st_LWXPanel* MakePanel(void* instance, const st_LWXPanelFuncs*& xpanf, const Ske
 }
 
 }  // namespace
+
+st_AreaData::st_AreaData() = default;
+st_AreaData::~st_AreaData() = default;
 
 int Activate_q_AreaTool(int version, GlobalFunc* global, void* local, void*) {
   return ActivateClick(version, global, local, false);
@@ -222,6 +256,8 @@ void EndArea(void* instance, int) {
   st_AreaData* r = Rec(instance);
   if (!r) return;
   try {
+    r->picked = 0;
+    r->written.clear();
     if (r->snap) r->snap->ResetGeom();
     if (r->inElems) r->inElems->Reset(true);
     SketchEndCommon(*r);

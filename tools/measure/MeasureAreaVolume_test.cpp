@@ -164,6 +164,40 @@ TEST_F(AreaVolumeTest, ADimensionAlreadyOnThePolygonsIsRefused) {
   }
 }
 
+TEST_F(AreaVolumeTest, ASecondClickOnTheSameFaceIsRefused) {
+  Face({V3(0, 0, 0), V3(1, 0, 0), V3(1, 1, 0), V3(0, 1, 0)});
+  Face({V3(3, 0, 0), V3(4, 0, 0), V3(4, 1, 0), V3(3, 1, 0)});
+  StartArea(0);
+  Click(V3(0.5, 0.5, 0));
+  Click(V3(0.5, 0.5, 0));
+  EXPECT_EQ(Dims().size(), 1u);
+  EXPECT_EQ(Errors(), std::vector<std::string>{kAreaAssignedMsg});
+  // The other square has none yet; both dimensions stay with the end.
+  Click(V3(3.5, 0.5, 0));
+  session->End(true);
+  const auto dims = Dims();
+  ASSERT_EQ(dims.size(), 2u);
+  for (const V3& p : dims[1].pts) EXPECT_GE(p.x, 3.0);
+  EXPECT_EQ(Errors().size(), 1u);
+}
+
+TEST_F(AreaVolumeTest, APanelChangeAfterAClickMeasuresItAgain) {
+  UnitCube();
+  StartArea(0);
+  Click(V3(0.5, 0, 0.5));
+  ASSERT_EQ(Dims().size(), 1u);
+  EXPECT_EQ(Dims()[0].pts.size(), 6u);
+  // The host drops the pending dimension before it rebuilds: the click is
+  // measured again, now as the whole cube.
+  std::string why;
+  ASSERT_TRUE(session->PanelSet("area mode", "object", &why)) << why;
+  ASSERT_EQ(Dims().size(), 1u);
+  EXPECT_EQ(Dims()[0].pts.size(), 36u);
+  EXPECT_NEAR(TriangleArea(Dims()[0]), 6.0, 1e-12);
+  session->End(true);
+  EXPECT_EQ(Dims().size(), 1u);
+}
+
 TEST_F(AreaVolumeTest, NothingUnderTheClickOrNothingSelectedWritesNothing) {
   Face({V3(0, 0, 0), V3(1, 0, 0), V3(1, 1, 0), V3(0, 1, 0)});
   Face({V3(3, 0, 0), V3(4, 0, 0), V3(4, 1, 0), V3(3, 1, 0)}, false);

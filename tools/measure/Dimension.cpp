@@ -1,6 +1,7 @@
 #include "tools/measure/Dimension.h"
 
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include "bridge/LwElements.h"
@@ -12,6 +13,7 @@
 #include "options/Opt.h"
 #include "options/OptLeg.h"
 #include "options/OptionsFiles.h"
+#include "tools/framework/BTool.h"
 #include "tools/sketch/AngleTool.h"
 #include "tools/sketch/VectorTool.h"
 #include "tools/snap/CSnap.h"
@@ -155,4 +157,25 @@ bool DimReadMirror(SketchData& r, st_MeshEditOp* op, bool selectedOnly) {
   r.snap->ResetGeom();
   r.snap->AllocObjectTopo(false);
   return true;
+}
+
+bool DimSetupInput(SketchData& r, BTool* tool) {
+  std::unique_ptr<BTool> owned(tool);
+  if (!owned || !SketchMakeMirrors(r)) return false;
+  // One mirror: the one the engine snaps to and the build writes through.
+  r.outElems.reset();
+  if (!SketchMakeSnap(r)) return false;
+  r.tool = std::move(owned);
+  r.sharedControls = false;
+  return true;
+}
+
+void DimEndInput(void* instance) {
+  auto* r = static_cast<SketchData*>(instance);
+  if (!r) return;
+  try {
+    SketchEndObj(*r, nullptr);
+  } catch (...) {
+    r->testCode = TOOLTEST_UPDATE;
+  }
 }

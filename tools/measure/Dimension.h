@@ -28,6 +28,7 @@
 #include "tools/sketch/SketchServer.h"
 
 class AngleTool;
+class BTool;
 class VectorTool;
 
 // --------------------------------------------------------- dimension polygon
@@ -146,6 +147,16 @@ int DimSetDone(SketchData& r);
 // rebuilt. Otherwise the mirror writes through op. False without op, mirror
 // or engine.
 bool DimReadMirror(SketchData& r, st_MeshEditOp* op, bool selectedOnly);
+
+// Setup of Distance and Angle: the mirror, a snap engine over it made the
+// scene's active one, and tool (owned from here on) as the input; the
+// sketch servers' shared panel controls are not theirs. False without
+// options or scene.
+bool DimSetupInput(SketchData& r, BTool* tool);
+// End of Distance and Angle: the engine's results freed, the mirror
+// emptied, the input reset and its work plane stored for the next tool,
+// the options saved, test code 1.
+void DimEndInput(void* instance);
 
 // -------------------------------------------------------------- the tools
 

@@ -24,15 +24,12 @@ const st_LWXPanelFuncs* xpanfAngle = nullptr;
 bool Permanent() { return options.Obj() && options->AnglePermanent != 0; }
 
 bool SetupAngle(st_AngleData& r) {
-  if (!SketchMakeMirrors(r)) return false;
-  r.outElems.reset();
-  if (!SketchMakeSnap(r)) return false;
   auto* tool = new AngleTool;
-  r.tool.reset(tool);
   tool->SetTagInt(AngleTool::kMode, kAnglePlain);
-  r.sharedControls = false;
-  return true;
+  return DimSetupInput(r, tool);
 }
+
+void GuidesAngle(SketchData& r, Viewport& vp) { static_cast<st_AngleData&>(r).Tool().DrawHelpers(vp, false, !Permanent()); }
 
 const SketchCallbacks kCallbacks = {&DrawAngle, &PanelAngle, &BuildAngle, &EndAngle};
 
@@ -75,34 +72,13 @@ int Activate_q_AngleTool(int version, GlobalFunc* global, void* local, void*) {
   return SketchActivate<st_AngleData, &SetupAngle>(version, global, local, kCallbacks);
 }
 
-void DrawAngle(void* instance, st_LWWireDrawAccess* access) {
-  st_AngleData* r = Rec(instance);
-  if (!r) return;
-  try {
-    LwViewport vp;
-    SketchDrawBegin(*r, vp, access);
-    if (r->tool) {
-      r->tool->Draw(vp, true, false);
-      r->Tool().DrawHelpers(vp, false, !Permanent());
-    }
-  } catch (...) {
-  }
-  SketchDrawEnd(*r);
-}
+void DrawAngle(void* instance, st_LWWireDrawAccess* access) { SketchDrawTool(instance, access, &GuidesAngle); }
 
 const char* BuildAngle(void* instance, st_MeshEditOp* op) {
   return SketchBuildCb<st_AngleData, &BuildBody>(instance, op);
 }
 
-void EndAngle(void* instance, int) {
-  st_AngleData* r = Rec(instance);
-  if (!r) return;
-  try {
-    SketchEndObj(*r, nullptr);
-  } catch (...) {
-    r->testCode = TOOLTEST_UPDATE;
-  }
-}
+void EndAngle(void* instance, int) { DimEndInput(instance); }
 
 st_LWXPanel* PanelAngle(void* instance) {
   static const st_LWXPanelControl controls[] = {

@@ -238,16 +238,8 @@ int DownArea(void* instance, st_LWToolEvent* event) {
   return 1;
 }
 
-void DrawArea(void* instance, st_LWWireDrawAccess* access) {
-  st_AreaData* r = Rec(instance);
-  if (!r) return;
-  try {
-    LwViewport vp;
-    SketchDrawBegin(*r, vp, access);
-  } catch (...) {
-  }
-  SketchDrawEnd(*r);
-}
+// The viewport is prepared and nothing drawn: the tool has no input.
+void DrawArea(void* instance, st_LWWireDrawAccess* access) { SketchDrawTool(instance, access, nullptr); }
 
 const char* BuildArea(void* instance, st_MeshEditOp* op) { return BuildClick<kDimArea>(instance, op); }
 const char* BuildVolume(void* instance, st_MeshEditOp* op) { return BuildClick<kDimVolume>(instance, op); }

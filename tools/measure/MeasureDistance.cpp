@@ -25,16 +25,13 @@ const st_LWXPanelFuncs* xpanfDistance = nullptr;
 bool Permanent() { return options.Obj() && options->DistancePermanent != 0; }
 
 bool SetupDistance(st_DistanceData& r) {
-  if (!SketchMakeMirrors(r)) return false;
-  // One mirror: the one the engine snaps to and the build writes through.
-  r.outElems.reset();
-  if (!SketchMakeSnap(r)) return false;
   auto* tool = new VectorTool;
-  r.tool.reset(tool);
   tool->SetTagInt(VectorTool::kMode, kVectorBothFree);
-  r.sharedControls = false;
-  return true;
+  return DimSetupInput(r, tool);
 }
+
+// A dimension that is not kept is read off the viewport.
+void GuidesDistance(SketchData& r, Viewport& vp) { static_cast<st_DistanceData&>(r).Tool().DrawHelpers(vp, !Permanent()); }
 
 const SketchCallbacks kCallbacks = {&DrawDistance, &PanelDistance, &BuildDistance, &EndDistance};
 
@@ -95,21 +92,7 @@ int Activate_q_DistanceTool(int version, GlobalFunc* global, void* local, void*)
   return SketchActivate<st_DistanceData, &SetupDistance>(version, global, local, kCallbacks);
 }
 
-void DrawDistance(void* instance, st_LWWireDrawAccess* access) {
-  st_DistanceData* r = Rec(instance);
-  if (!r) return;
-  try {
-    LwViewport vp;
-    SketchDrawBegin(*r, vp, access);
-    if (r->tool) {
-      r->tool->Draw(vp, true, false);
-      // A dimension that is not kept is read off the viewport.
-      r->Tool().DrawHelpers(vp, !Permanent());
-    }
-  } catch (...) {
-  }
-  SketchDrawEnd(*r);
-}
+void DrawDistance(void* instance, st_LWWireDrawAccess* access) { SketchDrawTool(instance, access, &GuidesDistance); }
 
 namespace {
 
@@ -129,15 +112,7 @@ const char* BuildDistance(void* instance, st_MeshEditOp* op) {
   return SketchBuildCb<st_DistanceData, &BuildBody>(instance, op);
 }
 
-void EndDistance(void* instance, int) {
-  st_DistanceData* r = Rec(instance);
-  if (!r) return;
-  try {
-    SketchEndObj(*r, nullptr);
-  } catch (...) {
-    r->testCode = TOOLTEST_UPDATE;
-  }
-}
+void EndDistance(void* instance, int) { DimEndInput(instance); }
 
 st_LWXPanel* PanelDistance(void* instance) {
   static const st_LWXPanelControl controls[] = {

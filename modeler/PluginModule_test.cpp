@@ -59,9 +59,10 @@ TEST(PluginModule, TheRealPluginLoadsWithItsTable) {
   // crosswalk tools, the Explode Edge and Join Edge tools, the two refine
   // tools, Round Corner and Round Edge, Reduce and Freeze Nurbs Legacy, the
   // Floor tool, the Line Stair tool, Move, Rotate, Scale and Mirror snap,
-  // and the Distance, Angle, Area and Volume tools.
-  EXPECT_EQ(m.Servers().size(), 52u);
-  EXPECT_NE(ServerTableText(m).find("52 servers"), std::string::npos);
+  // the Distance, Angle, Area and Volume tools, and the AreaVolume and
+  // Length commands.
+  EXPECT_EQ(m.Servers().size(), 54u);
+  EXPECT_NE(ServerTableText(m).find("54 servers"), std::string::npos);
 }
 
 TEST(PluginModule, RestartStartsTheLoadedFileAgain) {

@@ -10,6 +10,7 @@
 #include "tools/framework/WebCmd.h"
 #include "tools/measure/CapHoleTool.h"
 #include "tools/measure/Dimension.h"
+#include "tools/measure/ReadOuts.h"
 #include "tools/modify/DragServer.h"
 #include "tools/modify/ModifyServers.h"
 #include "tools/sketch/ArcServer.h"
@@ -163,7 +164,11 @@ constexpr std::array<st_ServerTagInfo, 5> Tags(const char* user, const char* gro
   X(AreaTool, SERVER_CLASS_TOOL, "AreaTool", "Area", "ZARVO2018_Dimensions", nullptr,              \
     Activate_q_AreaTool)                                                                           \
   X(VolumeTool, SERVER_CLASS_TOOL, "VolumeTool", "Volume", "ZARVO2018_Dimensions", nullptr,        \
-    Activate_q_VolumeTool)
+    Activate_q_VolumeTool)                                                                         \
+  X(AreaVolume, SERVER_CLASS_COMMAND, "AreaVolume", "AreaVolume", "ZARVO2018_Dimensions", nullptr, \
+    Activate_q_AreaVolume)                                                                         \
+  X(Length, SERVER_CLASS_COMMAND, "Length", "Length", "ZARVO2018_Dimensions", nullptr,             \
+    Activate_q_Length)
 
 #define ZARVO_TAG_LIST(id, cls, shortName, user, group, enable, activate) \
   constexpr auto id##_tags = Tags(user, group, enable);

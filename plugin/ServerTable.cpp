@@ -8,6 +8,7 @@
 #include "library/dxf/DxfCommands.h"
 #include "options/OptionsPanel.h"
 #include "tools/framework/WebCmd.h"
+#include "tools/measure/Analyze.h"
 #include "tools/measure/CapHoleTool.h"
 #include "tools/measure/Dimension.h"
 #include "tools/measure/ReadOuts.h"
@@ -168,7 +169,9 @@ constexpr std::array<st_ServerTagInfo, 5> Tags(const char* user, const char* gro
   X(AreaVolume, SERVER_CLASS_COMMAND, "AreaVolume", "AreaVolume", "ZARVO2018_Dimensions", nullptr, \
     Activate_q_AreaVolume)                                                                         \
   X(Length, SERVER_CLASS_COMMAND, "Length", "Length", "ZARVO2018_Dimensions", nullptr,             \
-    Activate_q_Length)
+    Activate_q_Length)                                                                             \
+  X(AnalyzeTool, SERVER_CLASS_TOOL, "AnalyzeTool", "Analyze", "ZARVO2018_Analyze", nullptr,        \
+    Activate_q_AnalyzeTool)
 
 #define ZARVO_TAG_LIST(id, cls, shortName, user, group, enable, activate) \
   constexpr auto id##_tags = Tags(user, group, enable);

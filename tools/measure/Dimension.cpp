@@ -143,16 +143,13 @@ int DimSetChoice(SketchData& r, std::int32_t& field, const void* value, int coun
 
 // ----------------------------------------------------------- shared frame
 
-bool DimReadMirror(SketchData& r, st_MeshEditOp* op, bool selectedOnly) {
+bool DimReadMirror(SketchData& r, st_MeshEditOp* op, int selMode, int layerMode) {
   if (!op || !r.inElems || !r.snap) return false;
   if (!SketchMeshChanged(r, op)) {
     SketchUseEdit(r, op);
     return true;
   }
-  if (selectedOnly)
-    r.inElems->AddLwMesh(1, 0, OPLYR_PRIMARY, op);
-  else
-    r.inElems->AddLwMesh(0, 0, SketchSnapLayerMode(), op);
+  r.inElems->AddLwMesh(selMode, 0, layerMode, op);
   r.readNext = false;
   r.snap->ResetGeom();
   r.snap->AllocObjectTopo(false);
@@ -178,4 +175,10 @@ void DimEndInput(void* instance) {
   } catch (...) {
     r->testCode = TOOLTEST_UPDATE;
   }
+}
+
+void DimEndMirror(SketchData& r) {
+  if (r.snap) r.snap->ResetGeom();
+  if (r.inElems) r.inElems->Reset(true);
+  SketchEndCommon(r);
 }

@@ -140,13 +140,19 @@ int DimSetDone(SketchData& r);
 
 // ----------------------------------------------------------- shared frame
 
-// The mirror read again when the host mesh changed (the first build too):
-// the selected elements of the primary layer (selectedOnly), or every
-// element of the primary layer, or of every layer when snapping and
-// background snapping are both on; then the snap engine's topology
-// rebuilt. Otherwise the mirror writes through op. False without op, mirror
-// or engine.
-bool DimReadMirror(SketchData& r, st_MeshEditOp* op, bool selectedOnly);
+// The mirror read again when the host mesh changed (the first build too),
+// with the selection mode and the host layer selector of
+// LwElements::AddLwMesh; then the snap engine's topology rebuilt.
+// Otherwise the mirror writes through op. False without op, mirror or
+// engine. The dimension tools read the selection of the primary layer
+// (Area, Volume: kDimReadSelection) or all of it, or of every layer when
+// snapping and background snapping are both on (Distance, Angle:
+// SketchSnapLayerMode()).
+bool DimReadMirror(SketchData& r, st_MeshEditOp* op, int selMode, int layerMode);
+constexpr int kDimReadSelection = 1;
+// The end of a tool without input: the engine's geometry reset, the mirror
+// emptied, the options saved, test code 1.
+void DimEndMirror(SketchData& r);
 
 // Setup of Distance and Angle: the mirror, a snap engine over it made the
 // scene's active one, and tool (owned from here on) as the input; the

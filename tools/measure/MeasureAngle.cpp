@@ -55,7 +55,7 @@ int SetOwn(st_AngleData& r, unsigned long cid, void* value) {
 // with 0 but measures nothing either, and neither do handles that are not
 // at finite positions (DimWriteAt refuses those).
 void BuildBody(st_AngleData& r, st_MeshEditOp* op) {
-  if (!DimReadMirror(r, op, false) || !Permanent()) return;
+  if (!DimReadMirror(r, op, 0, SketchSnapLayerMode()) || !Permanent()) return;
   AngleTool& tool = r.Tool();
   const Hnd* arm = tool.radiusHnd.Obj();
   const Hnd* vertex = tool.pivotHnd.Obj();

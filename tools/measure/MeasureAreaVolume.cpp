@@ -110,7 +110,7 @@ int PickedPolygon(const CSnap& snap) {
 }
 
 void Measure(st_AreaData& r, st_MeshEditOp* op, e_DimKind kind) {
-  if (!DimReadMirror(r, op, true) || !r.picked || !lw_scene.Obj() || !options.Obj()) return;
+  if (!DimReadMirror(r, op, kDimReadSelection, OPLYR_PRIMARY) || !r.picked || !lw_scene.Obj() || !options.Obj()) return;
   CSnap& snap = *r.snap;
   if (!snap.PickPolygon(lw_scene->event)) return;
   const int start = PickedPolygon(snap);
@@ -250,9 +250,7 @@ void EndArea(void* instance, int) {
   try {
     r->picked = 0;
     r->written.clear();
-    if (r->snap) r->snap->ResetGeom();
-    if (r->inElems) r->inElems->Reset(true);
-    SketchEndCommon(*r);
+    DimEndMirror(*r);
   } catch (...) {
     r->testCode = TOOLTEST_UPDATE;
   }

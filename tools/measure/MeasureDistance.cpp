@@ -97,7 +97,7 @@ void DrawDistance(void* instance, st_LWWireDrawAccess* access) { SketchDrawTool(
 namespace {
 
 void BuildBody(st_DistanceData& r, st_MeshEditOp* op) {
-  if (!DimReadMirror(r, op, false) || !Permanent()) return;
+  if (!DimReadMirror(r, op, 0, SketchSnapLayerMode()) || !Permanent()) return;
   VectorTool& tool = r.Tool();
   const Hnd* pivot = tool.pivotHnd.Obj();
   const Hnd* dir = tool.dirHnd.Obj();

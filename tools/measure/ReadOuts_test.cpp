@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,7 +14,6 @@
 #include "geometry/mesh/Curs.h"
 #include "host/ModuleGlobals.h"
 #include "modeler/MeshEdit.h"
-#include "modeler/SceneFile.h"
 #include "options/Units.h"
 #include "sdk/Command.h"
 #include "tools/framework/GObj.h"
@@ -83,28 +81,6 @@ class ReadOutTest : public MeasureFixture {
       for (auto it = ids.rbegin(); it != ids.rend(); ++it) p.points.push_back(*it);
     }
   }
-  // Straight selected curves (CUR2 polygons of one line segment) from each
-  // start to each end.
-  void Lines(const std::vector<std::pair<V3, V3>>& lines) {
-    std::ostringstream s;
-    s << "ZARVO-SCENE 1\nstate 0 \"Default\" \"\"\nobjects 1\nobject \"Unnamed\"\nactive 1 1 1 0\n"
-         "surfaces 1\n  surface \"Nurbs Curve\" 0.5 0.5 0.5\nlayers 1\nlayer 1 \"\"\n  points "
-      << 2 * lines.size() << "\n";
-    for (const auto& l : lines)
-      s << "    p " << l.first.x << " " << l.first.y << " " << l.first.z << " 1\n    p " << l.second.x << " "
-        << l.second.y << " " << l.second.z << " 1\n";
-    s << "  polygons " << lines.size() << "\n";
-    for (std::size_t k = 0; k < lines.size(); ++k)
-      s << "    poly \"CUR2\" \"Nurbs Curve\" 1 2 " << 2 * k << " " << 2 * k + 1
-        << " 3\n      tag \"NKNT\" \"A  !!\"\n      tag \"NURB\" \"AB\"\n      tag \"NWGT\" \"!!\"\n";
-    s << "  vmaps 0\nend\n";
-    std::istringstream in(s.str());
-    modeler::Scene next;
-    std::string error;
-    ASSERT_TRUE(modeler::LoadScene(in, next, error)) << error;
-    host.ReplaceScene(next);
-  }
-
   st_LWModCommand command{};
 };
 

@@ -60,9 +60,9 @@ TEST(PluginModule, TheRealPluginLoadsWithItsTable) {
   // tools, Round Corner and Round Edge, Reduce and Freeze Nurbs Legacy, the
   // Floor tool, the Line Stair tool, Move, Rotate, Scale and Mirror snap,
   // the Distance, Angle, Area and Volume tools, and the AreaVolume and
-  // Length commands, and Analyze.
-  EXPECT_EQ(m.Servers().size(), 55u);
-  EXPECT_NE(ServerTableText(m).find("55 servers"), std::string::npos);
+  // Length commands, Analyze and Mesh Info.
+  EXPECT_EQ(m.Servers().size(), 56u);
+  EXPECT_NE(ServerTableText(m).find("56 servers"), std::string::npos);
 }
 
 TEST(PluginModule, RestartStartsTheLoadedFileAgain) {

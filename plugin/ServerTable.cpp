@@ -11,6 +11,7 @@
 #include "tools/measure/Analyze.h"
 #include "tools/measure/CapHoleTool.h"
 #include "tools/measure/Dimension.h"
+#include "tools/measure/MeshInfo.h"
 #include "tools/measure/ReadOuts.h"
 #include "tools/modify/DragServer.h"
 #include "tools/modify/ModifyServers.h"
@@ -171,7 +172,8 @@ constexpr std::array<st_ServerTagInfo, 5> Tags(const char* user, const char* gro
   X(Length, SERVER_CLASS_COMMAND, "Length", "Length", "ZARVO2018_Dimensions", nullptr,             \
     Activate_q_Length)                                                                             \
   X(AnalyzeTool, SERVER_CLASS_TOOL, "AnalyzeTool", "Analyze", "ZARVO2018_Analyze", nullptr,        \
-    Activate_q_AnalyzeTool)
+    Activate_q_AnalyzeTool)                                                                        \
+  X(Info, SERVER_CLASS_TOOL, "Info", "Mesh Info", "ZARVO2018_Analyze", nullptr, Activate_q_Info)
 
 #define ZARVO_TAG_LIST(id, cls, shortName, user, group, enable, activate) \
   constexpr auto id##_tags = Tags(user, group, enable);

@@ -27,13 +27,6 @@ const st_LWXPanelFuncs* xpanfAnalyze = nullptr;
 
 SketchData* Rec(void* instance) { return static_cast<SketchData*>(instance); }
 
-bool SetupAnalyze(SketchData& r) {
-  if (!SketchMakeMirrors(r) || !options.Obj()) return false;
-  r.outElems.reset();
-  r.snap = std::make_unique<CSnap>(*r.inElems, options->Snap);
-  return true;
-}
-
 void Ray(LwViewport& vp, const BRay<double>& ray) { vp.DRAW_RAY(ray.origin, ray.dir, kRayPixels, kRayBrush, kRayColour); }
 
 // The start ray of every open curve along its first segment's tangent, and
@@ -74,7 +67,7 @@ int Activate_q_AnalyzeTool(int version, GlobalFunc* global, void* local, void*) 
   t.end = &EndAnalyze;
   t.needsTool = false;
   return SketchActivateWith(
-      version, global, local, t, []() -> SketchData* { return new (std::nothrow) SketchData(); }, &SetupAnalyze);
+      version, global, local, t, []() -> SketchData* { return new (std::nothrow) SketchData(); }, &DimSetupOwnSnap);
 }
 
 void DrawAnalyze(void* instance, st_LWWireDrawAccess* access) {
@@ -97,10 +90,7 @@ int DownAnalyze(void* instance, st_LWToolEvent* event) {
   SketchData* r = Rec(instance);
   if (!r || !lw_scene.Obj()) return 1;
   try {
-    if (event) {
-      r->downVp.RefreshDown(event);
-      lw_scene->event.Down(event, &r->downVp);
-    }
+    DimDownEvent(*r, event);
   } catch (...) {
   }
   r->testCode = event && (event->flags & kSketchCloneFlag) ? TOOLTEST_CLONE : TOOLTEST_UPDATE;

@@ -14,6 +14,7 @@
 #include "options/OptLeg.h"
 #include "options/OptionsFiles.h"
 #include "tools/framework/BTool.h"
+#include "tools/framework/LwScene.h"
 #include "tools/sketch/AngleTool.h"
 #include "tools/sketch/VectorTool.h"
 #include "tools/snap/CSnap.h"
@@ -181,4 +182,17 @@ void DimEndMirror(SketchData& r) {
   if (r.snap) r.snap->ResetGeom();
   if (r.inElems) r.inElems->Reset(true);
   SketchEndCommon(r);
+}
+
+bool DimSetupOwnSnap(SketchData& r) {
+  if (!SketchMakeMirrors(r) || !options.Obj()) return false;
+  r.outElems.reset();
+  r.snap = std::make_unique<CSnap>(*r.inElems, options->Snap);
+  return true;
+}
+
+void DimDownEvent(SketchData& r, st_LWToolEvent* event) {
+  if (!event || !lw_scene.Obj()) return;
+  r.downVp.RefreshDown(event);
+  lw_scene->event.Down(event, &r.downVp);
 }

@@ -159,6 +159,13 @@ void DimEndMirror(SketchData& r);
 // sketch servers' shared panel controls are not theirs. False without
 // options or scene.
 bool DimSetupInput(SketchData& r, BTool* tool);
+// Setup of the tools without input (Area, Volume, Analyze): the mirror and
+// a snap engine of their own over it (the scene's active engine stays as
+// it is). False without options.
+bool DimSetupOwnSnap(SketchData& r);
+// The common start of a down: the record's viewport refreshed from event
+// and the scene's event filled from it (nothing for a null event).
+void DimDownEvent(SketchData& r, st_LWToolEvent* event);
 // End of Distance and Angle: the engine's results freed, the mirror
 // emptied, the input reset and its work plane stored for the next tool,
 // the options saved, test code 1.

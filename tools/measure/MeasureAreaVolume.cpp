@@ -27,14 +27,6 @@ st_AreaData* Rec(void* instance) { return static_cast<st_AreaData*>(instance); }
 const st_LWXPanelFuncs* xpanfArea = nullptr;
 const st_LWXPanelFuncs* xpanfVolume = nullptr;
 
-// A snap engine of the tool's own: the scene's active engine stays as it is.
-bool SetupClick(SketchData& r) {
-  if (!SketchMakeMirrors(r) || !options.Obj()) return false;
-  r.outElems.reset();
-  r.snap = std::make_unique<CSnap>(*r.inElems, options->Snap);
-  return true;
-}
-
 int ActivateClick(int version, GlobalFunc* global, void* local, bool volume) {
   SketchTable t{};
   st_LWToolFuncs& f = t.tool;
@@ -51,7 +43,7 @@ int ActivateClick(int version, GlobalFunc* global, void* local, bool volume) {
   t.needsTool = false;
   auto make = volume ? +[]() -> SketchData* { return new (std::nothrow) st_VolumeData(); }
                      : +[]() -> SketchData* { return new (std::nothrow) st_AreaData(); };
-  return SketchActivateWith(version, global, local, t, make, &SetupClick);
+  return SketchActivateWith(version, global, local, t, make, &DimSetupOwnSnap);
 }
 
 // The host identifier of point c of the engine's points: a point read from
@@ -226,10 +218,7 @@ int DownArea(void* instance, st_LWToolEvent* event) {
   st_AreaData* r = Rec(instance);
   if (!r || !lw_scene.Obj()) return 1;
   try {
-    if (event) {
-      r->downVp.RefreshDown(event);
-      lw_scene->event.Down(event, &r->downVp);
-    }
+    DimDownEvent(*r, event);
   } catch (...) {
   }
   // Every click keeps what the last one wrote and measures afresh.

@@ -264,10 +264,7 @@ int DownInfo(void* instance, st_LWToolEvent* event) {
   if (!r || !r->tool || !lw_scene.Obj()) return 1;
   const bool clone = event && (event->flags & kSketchCloneFlag);
   try {
-    if (event) {
-      r->downVp.RefreshDown(event);
-      lw_scene->event.Down(event, &r->downVp);
-    }
+    DimDownEvent(*r, event);
     if (!clone) r->tool->MouseDown(lw_scene->event, *lw_scene);
   } catch (...) {
   }

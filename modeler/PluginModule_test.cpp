@@ -59,10 +59,11 @@ TEST(PluginModule, TheRealPluginLoadsWithItsTable) {
   // crosswalk tools, the Explode Edge and Join Edge tools, the two refine
   // tools, Round Corner and Round Edge, Reduce and Freeze Nurbs Legacy, the
   // Floor tool, the Line Stair tool, Move, Rotate, Scale and Mirror snap,
-  // the Jitter Tool and Line Magnet, Vector, Radial and Array Clone, and the
-  // Cylinder tool.
-  EXPECT_EQ(m.Servers().size(), 54u);
-  EXPECT_NE(ServerTableText(m).find("54 servers"), std::string::npos);
+  // the Jitter Tool and Line Magnet, Vector, Radial and Array Clone, the
+  // Cylinder tool, the Distance, Angle, Area and Volume tools, and the
+  // AreaVolume and Length commands, Analyze and Mesh Info.
+  EXPECT_EQ(m.Servers().size(), 62u);
+  EXPECT_NE(ServerTableText(m).find("62 servers"), std::string::npos);
 }
 
 TEST(PluginModule, RestartStartsTheLoadedFileAgain) {

@@ -1,4 +1,4 @@
-// Hole capping.
+// Hole capping, and the AreaVolume read-out.
 //
 // Finding the first hole of a closed grid (a torus) with many square holes,
 // 10^5 open edges in all: the open-edge tables built from the legacy arrays
@@ -19,6 +19,17 @@
 // hole edge (max_dihedral_deg, peer_max_dihedral_deg) and the smallest angle
 // of a cap triangle (min_angle_deg, peer_min_angle_deg); ours also the
 // interval count and the time per start interval.
+//
+// The AreaVolume read-out on a closed torus of N = 10^5 and 10^6 quads (a
+// polygon soup): ours groups the faces into connected volumes (the volume
+// objects the booleans use), checks each for open edges, triangulates every
+// quad in its group and sums area and signed volume (CalcAreaVolume); CGAL's
+// Polygon_mesh_processing builds a Surface_mesh from the same soup
+// (polygon_soup_to_polygon_mesh), triangulates it (triangulate_faces) and
+// asks is_closed, area and volume. Both start from the soup in every timed
+// call. Before timing the areas and the volumes' magnitudes must agree to
+// 1e-9 relative and both sides must find the torus closed. The grouping's
+// share of our time is reported (grouping_share).
 
 #include <benchmark/benchmark.h>
 
@@ -40,10 +51,17 @@
 #include "tools/measure/HoleCap.h"
 #include "tools/measure/HoleFind.h"
 #include "tools/measure/HoleMerge.h"
+#include "bench/BenchElements.h"
+#include "tools/framework/GObj.h"
+#include "tools/measure/ReadOuts.h"
 
 #ifdef ZARVO_HAVE_CGAL
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Polygon_mesh_processing/border.h>
+#include <CGAL/Polygon_mesh_processing/measure.h>
+#include <CGAL/Polygon_mesh_processing/polygon_soup_to_polygon_mesh.h>
+#include <CGAL/Polygon_mesh_processing/triangulate_faces.h>
+#include <CGAL/boost/graph/helpers.h>
 #include <CGAL/Polygon_mesh_processing/triangulate_hole.h>
 #include <CGAL/Simple_cartesian.h>
 #include <CGAL/Surface_mesh.h>
@@ -351,3 +369,109 @@ void BM_CapHole(benchmark::State& state) {
 BENCHMARK(BM_CapHole)->Arg(50)->Arg(200)->Arg(500)->Arg(2000)->ArgName("N")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
+
+// ------------------------------------------------------------- read-outs
+
+namespace {
+
+// A closed torus of nu x nv quads as a polygon soup.
+struct QuadSoup {
+  std::vector<std::array<double, 3>> points;
+  std::vector<std::vector<std::size_t>> quads;
+};
+
+QuadSoup MakeQuadTorus(int nu, int nv) {
+  QuadSoup t;
+  for (int i = 0; i < nu; ++i)
+    for (int j = 0; j < nv; ++j) {
+      const double u = 2 * M_PI * i / nu, v = 2 * M_PI * j / nv;
+      t.points.push_back({(30 + 10 * std::cos(v)) * std::cos(u), (30 + 10 * std::cos(v)) * std::sin(u), 10 * std::sin(v)});
+    }
+  auto at = [&](int i, int j) { return static_cast<std::size_t>(((i + nu) % nu) * nv + (j + nv) % nv); };
+  for (int i = 0; i < nu; ++i)
+    for (int j = 0; j < nv; ++j) t.quads.push_back({at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)});
+  return t;
+}
+
+// The soup as the element model's input, the way the mirror reads faces.
+void FillElements(FaceElements& e, const QuadSoup& t) {
+  const int np = static_cast<int>(t.points.size());
+  for (const auto& p : t.points) e.inPnts.Add(Vec3<double>(p[0], p[1], p[2]), np);
+  std::vector<std::vector<int>> around(t.points.size());
+  for (const auto& q : t.quads) {
+    const int idx[4] = {static_cast<int>(q[0]), static_cast<int>(q[1]), static_cast<int>(q[2]), static_cast<int>(q[3])};
+    e.inElems.AddList(idx, 4);
+    for (int k : idx) around[static_cast<std::size_t>(k)].push_back(e.inElems.count - 1);
+  }
+  for (const auto& a : around) e.pntElems.AddList(a.data(), static_cast<int>(a.size()));
+}
+
+}  // namespace
+
+void BM_AreaVolume(benchmark::State& state) {
+  const int side = static_cast<int>(state.range(0));
+  const QuadSoup soup = MakeQuadTorus(side, side);
+  FaceElements elems;
+  FillElements(elems, soup);
+  AreaVolumeSums last;
+  auto ours = [&]() {
+    GObj obj(elems);
+    obj.AllocVolumesUV(false, false);
+    last = CalcAreaVolume(obj.volumes);
+    benchmark::DoNotOptimize(last.volume);
+  };
+  ours();
+  const AreaVolumeSums mine = last;
+  state.counters["faces"] = static_cast<double>(soup.quads.size());
+  // The grouping alone, timed apart (a few calls), as a share of the whole.
+  {
+    constexpr int kRuns = 3;
+    auto t0 = std::chrono::steady_clock::now();
+    for (int k = 0; k < kRuns; ++k) {
+      GObj obj(elems);
+      obj.AllocVolumesUV(false, false);
+      benchmark::DoNotOptimize(obj.volumes.objects.count);
+    }
+    auto t1 = std::chrono::steady_clock::now();
+    for (int k = 0; k < kRuns; ++k) ours();
+    auto t2 = std::chrono::steady_clock::now();
+    state.counters["grouping_share"] = std::chrono::duration<double>(t1 - t0).count() /
+                                       std::chrono::duration<double>(t2 - t1).count();
+  }
+  if (mine.open) {
+    FailCheck(state, "our read-out finds the closed torus open");
+    return;
+  }
+#ifdef ZARVO_HAVE_CGAL
+  using K = CGAL::Exact_predicates_inexact_constructions_kernel;
+  using Mesh = CGAL::Surface_mesh<K::Point_3>;
+  namespace PMP = CGAL::Polygon_mesh_processing;
+  std::vector<K::Point_3> points;
+  for (const auto& p : soup.points) points.emplace_back(p[0], p[1], p[2]);
+  double peerArea = 0, peerVolume = 0;
+  bool peerClosed = false;
+  auto peer = [&]() {
+    Mesh mesh;
+    PMP::polygon_soup_to_polygon_mesh(points, soup.quads, mesh);
+    PMP::triangulate_faces(mesh);
+    peerClosed = CGAL::is_closed(mesh);
+    peerArea = CGAL::to_double(PMP::area(mesh));
+    peerVolume = peerClosed ? CGAL::to_double(PMP::volume(mesh)) : 0.0;
+    benchmark::DoNotOptimize(peerVolume);
+  };
+  peer();
+  const double dA = RelDiff(std::fabs(mine.area - peerArea), peerArea);
+  const double dV = RelDiff(std::fabs(std::fabs(mine.volume) - std::fabs(peerVolume)), std::fabs(peerVolume));
+  state.counters["area_rel_diff"] = dA;
+  state.counters["volume_rel_diff"] = dV;
+  if (!peerClosed || dA > 1e-9 || dV > 1e-9) {
+    FailCheck(state, "area " + Num(mine.area) + " / " + Num(peerArea) + ", volume " + Num(mine.volume) + " / " +
+                         Num(peerVolume) + (peerClosed ? "" : ", CGAL finds the torus open"));
+    return;
+  }
+  RunRatio(state, "CGAL", ours, peer);
+#else
+  RunOurs(state, "CGAL (libcgal-dev)", ours);
+#endif
+}
+BENCHMARK(BM_AreaVolume)->Arg(316)->Arg(1000)->ArgName("side")->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -59,10 +59,11 @@ TEST(PluginModule, TheRealPluginLoadsWithItsTable) {
   // crosswalk tools, the Explode Edge and Join Edge tools, the two refine
   // tools, Round Corner and Round Edge, Reduce and Freeze Nurbs Legacy, the
   // Floor tool, the Line Stair tool, Move, Rotate, Scale and Mirror snap,
-  // the Jitter Tool and Line Magnet, Vector, Radial and Array Clone, and the
-  // Cylinder and Arc Section tools.
-  EXPECT_EQ(m.Servers().size(), 55u);
-  EXPECT_NE(ServerTableText(m).find("55 servers"), std::string::npos);
+  // the Jitter Tool and Line Magnet, Vector, Radial and Array Clone, the
+  // Cylinder and Arc Section tools, the Distance, Angle, Area and Volume tools, and the
+  // AreaVolume and Length commands, Analyze and Mesh Info.
+  EXPECT_EQ(m.Servers().size(), 63u);
+  EXPECT_NE(ServerTableText(m).find("63 servers"), std::string::npos);
 }
 
 TEST(PluginModule, RestartStartsTheLoadedFileAgain) {

@@ -8,7 +8,11 @@
 #include "library/dxf/DxfCommands.h"
 #include "options/OptionsPanel.h"
 #include "tools/framework/WebCmd.h"
+#include "tools/measure/Analyze.h"
 #include "tools/measure/CapHoleTool.h"
+#include "tools/measure/Dimension.h"
+#include "tools/measure/MeshInfo.h"
+#include "tools/measure/ReadOuts.h"
 #include "tools/modify/DragServer.h"
 #include "tools/clone/CloneServers.h"
 #include "tools/modify/ModifyServers.h"
@@ -171,7 +175,22 @@ constexpr std::array<st_ServerTagInfo, 5> Tags(const char* user, const char* gro
   X(RoundCornerTR, SERVER_CLASS_TOOL, "Round Corner TR", "Round Corner", "ZARVO2018_Smart",        \
     "pol", RoundCornTRActivate)                                                                    \
   X(RoundEdgeTR, SERVER_CLASS_TOOL, "Round Edge TR", "Round Edge", "ZARVO2018_Smart", nullptr,     \
-    RoundEdgeTRActivate)
+    RoundEdgeTRActivate)                                                                           \
+  X(DistanceTool, SERVER_CLASS_TOOL, "DistanceTool", "Distance", "ZARVO2018_Dimensions", nullptr,  \
+    Activate_q_DistanceTool)                                                                       \
+  X(AngleTool, SERVER_CLASS_TOOL, "AngleTool", "Angle", "ZARVO2018_Dimensions", nullptr,           \
+    Activate_q_AngleTool)                                                                          \
+  X(AreaTool, SERVER_CLASS_TOOL, "AreaTool", "Area", "ZARVO2018_Dimensions", nullptr,              \
+    Activate_q_AreaTool)                                                                           \
+  X(VolumeTool, SERVER_CLASS_TOOL, "VolumeTool", "Volume", "ZARVO2018_Dimensions", nullptr,        \
+    Activate_q_VolumeTool)                                                                         \
+  X(AreaVolume, SERVER_CLASS_COMMAND, "AreaVolume", "AreaVolume", "ZARVO2018_Dimensions", nullptr, \
+    Activate_q_AreaVolume)                                                                         \
+  X(Length, SERVER_CLASS_COMMAND, "Length", "Length", "ZARVO2018_Dimensions", nullptr,             \
+    Activate_q_Length)                                                                             \
+  X(AnalyzeTool, SERVER_CLASS_TOOL, "AnalyzeTool", "Analyze", "ZARVO2018_Analyze", nullptr,        \
+    Activate_q_AnalyzeTool)                                                                        \
+  X(Info, SERVER_CLASS_TOOL, "Info", "Mesh Info", "ZARVO2018_Analyze", nullptr, Activate_q_Info)
 
 #define ZARVO_TAG_LIST(id, cls, shortName, user, group, enable, activate) \
   constexpr auto id##_tags = Tags(user, group, enable);

@@ -51,7 +51,7 @@ void Guides(SketchData& r, Viewport& vp) {
   const Tag* show = SketchOptField("ArrayCloneShowDist");
   Arr(r).DrawHelpers(vp, show && show->Int() != 0);
 }
-void DrawArray(void* instance, st_LWWireDrawAccess* access) { ModifyDraw(instance, access, &Guides); }
+void DrawArray(void* instance, st_LWWireDrawAccess* access) { SketchDrawTool(instance, access, &Guides); }
 
 // The snap mirror is read again when the host changed; the copied
 // selection only while it is empty (or after a clone press), so the grid

@@ -46,7 +46,7 @@ int DepthType(SketchData& r) {
 }
 
 void Guides(SketchData& r, Viewport& vp) { Ang(r).DrawHelpers(vp, false, ModifyOptInt("RotShowAng") != 0); }
-void DrawRot(void* instance, st_LWWireDrawAccess* access) { ModifyDraw(instance, access, &Guides); }
+void DrawRot(void* instance, st_LWWireDrawAccess* access) { SketchDrawTool(instance, access, &Guides); }
 
 // An angle of exactly 0 writes nothing; the rise counts only in 3D.
 void BuildBody(st_RadialCloneData& r, st_MeshEditOp* op) {

@@ -27,7 +27,7 @@ bool SetupVectorClone(st_VectorCloneData& r) {
 }
 
 void Guides(SketchData& r, Viewport& vp) { Vec(r).DrawHelpers(vp, ModifyOptInt("MoveShowDist") != 0); }
-void DrawMove(void* instance, st_LWWireDrawAccess* access) { ModifyDraw(instance, access, &Guides); }
+void DrawMove(void* instance, st_LWWireDrawAccess* access) { SketchDrawTool(instance, access, &Guides); }
 
 void BuildBody(st_VectorCloneData& r, st_MeshEditOp* op) {
   if (!ModifyReadLayer(r, op, false)) return;

@@ -28,7 +28,7 @@ bool SetupMirror(st_MirrorData& r) {
 }
 
 void GuidesMirror(SketchData& r, Viewport& vp) { Vec(r).DrawHelpers(vp, false); }
-void DrawMirror(void* instance, st_LWWireDrawAccess* access) { ModifyDraw(instance, access, &GuidesMirror); }
+void DrawMirror(void* instance, st_LWWireDrawAccess* access) { SketchDrawTool(instance, access, &GuidesMirror); }
 
 struct Uses {
   const std::unordered_set<const void*>* removed;

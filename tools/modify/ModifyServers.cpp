@@ -98,21 +98,6 @@ bool ModifySetClone(SketchData& r, int which, int v) {
   }
 }
 
-void ModifyDraw(void* instance, st_LWWireDrawAccess* access, void (*guides)(SketchData&, Viewport&)) {
-  auto* r = static_cast<SketchData*>(instance);
-  if (!r) return;
-  try {
-    LwViewport vp;
-    SketchDrawBegin(*r, vp, access);
-    if (r->tool) {
-      r->tool->Draw(vp, true, false);
-      guides(*r, vp);
-    }
-  } catch (...) {
-  }
-  SketchDrawEnd(*r);
-}
-
 void ModifyEnd(void* instance, bool resetClone) {
   auto* r = static_cast<st_ModifyData*>(instance);
   if (!r) return;

@@ -193,8 +193,6 @@ const double* ModifyDblValue(const void* value);
 // its remainder by 2.
 void* ModifyGetClone(SketchData& r, int which);
 bool ModifySetClone(SketchData& r, int which, int v);
-// A draw: the tool, then guides (the server's helper drawing).
-void ModifyDraw(void* instance, st_LWWireDrawAccess* access, void (*guides)(SketchData&, Viewport&));
 // An end: with resetClone "Cloned" 0 and "Count" 1 first; then the working
 // object reset and the frame's end (SketchEndObj). keep is not consulted.
 void ModifyEnd(void* instance, bool resetClone);

@@ -26,7 +26,7 @@ bool SetupMove(st_MoveData& r) {
 }
 
 void GuidesMove(SketchData& r, Viewport& vp) { Vec(r).DrawHelpers(vp, ModifyOptInt("MoveShowDist") != 0); }
-void DrawMove(void* instance, st_LWWireDrawAccess* access) { ModifyDraw(instance, access, &GuidesMove); }
+void DrawMove(void* instance, st_LWWireDrawAccess* access) { SketchDrawTool(instance, access, &GuidesMove); }
 
 // Nothing is written until the vector has both ends and a length.
 void BuildBody(st_MoveData& r, st_MeshEditOp* op) {

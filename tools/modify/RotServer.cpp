@@ -26,7 +26,7 @@ bool SetupRot(st_RotData& r) {
 }
 
 void GuidesRot(SketchData& r, Viewport& vp) { Ang(r).DrawHelpers(vp, false, ModifyOptInt("RotShowAng") != 0); }
-void DrawRot(void* instance, st_LWWireDrawAccess* access) { ModifyDraw(instance, access, &GuidesRot); }
+void DrawRot(void* instance, st_LWWireDrawAccess* access) { SketchDrawTool(instance, access, &GuidesRot); }
 
 // An angle of exactly 0 changes nothing.
 void BuildBody(st_RotData& r, st_MeshEditOp* op) {

@@ -32,7 +32,7 @@ bool SetupScale(st_ScaleData& r) {
 }
 
 void GuidesScale(SketchData& r, Viewport& vp) { Vec(r).DrawHelpers(vp, ModifyOptInt("ScaleShowDist") != 0); }
-void DrawScale(void* instance, st_LWWireDrawAccess* access) { ModifyDraw(instance, access, &GuidesScale); }
+void DrawScale(void* instance, st_LWWireDrawAccess* access) { SketchDrawTool(instance, access, &GuidesScale); }
 
 void BuildBody(st_ScaleData& r, st_MeshEditOp* op) {
   if (!ModifyReadLayer(r, op, false)) return;

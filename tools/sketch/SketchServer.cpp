@@ -321,6 +321,21 @@ void SketchDrawBegin(SketchData& r, LwViewport& vp, st_LWWireDrawAccess* access)
 
 void SketchDrawEnd(SketchData& r) { r.dirtyFlag = 0; }
 
+void SketchDrawTool(void* instance, st_LWWireDrawAccess* access, void (*guides)(SketchData&, Viewport&)) {
+  auto* r = static_cast<SketchData*>(instance);
+  if (!r) return;
+  try {
+    LwViewport vp;
+    SketchDrawBegin(*r, vp, access);
+    if (r->tool) {
+      r->tool->Draw(vp, true, false);
+      if (guides) guides(*r, vp);
+    }
+  } catch (...) {
+  }
+  SketchDrawEnd(*r);
+}
+
 // ------------------------------------------------------------------- end
 
 void SketchEndCommon(SketchData& r) {

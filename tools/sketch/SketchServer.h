@@ -42,6 +42,7 @@ class Curs;
 class GObj;
 class LwElements;
 class Tag;
+class Viewport;
 
 // Control ids the sketch panels share (their own controls use ids from
 // 0x8000 upwards; "Polygon" is one of them, shared by the curve servers).
@@ -233,6 +234,10 @@ inline void SketchSaidNothing(SketchData& r) { r.said = nullptr; }
 // SketchDrawEnd, which clears dirtyFlag.
 void SketchDrawBegin(SketchData& r, LwViewport& vp, st_LWWireDrawAccess* access);
 void SketchDrawEnd(SketchData& r);
+// A whole draw of a server whose input tool shows itself: begin, the
+// tool's handles, then guides (the server's helper drawing; may be null),
+// end. What the drawing throws stays here.
+void SketchDrawTool(void* instance, st_LWWireDrawAccess* access, void (*guides)(SketchData&, Viewport&));
 
 // ------------------------------------------------------------------- end
 

@@ -9,6 +9,7 @@
 #include "objects/primitives/BoxObj.h"
 #include "objects/primitives/PipeObj.h"
 #include "objects/railings/RailingObj.h"
+#include "objects/roofs/AutoRoofObj.h"
 #include "objects/roofs/ShinglesObj.h"
 #include "objects/roofs/ShinglesPreset.h"
 #include "objects/stairs/LineStairObj.h"
@@ -34,6 +35,7 @@ void RegisterCellsOfParamObjects() {
       ZARVO_CELL_DESC(LineStairObj_DeleteLast),
       ZARVO_CELL_DESC(WallObj),
       ZARVO_CELL_DESC(FloorObj),
+      ZARVO_CELL_DESC(AutoRoofObj),
       ZARVO_CELL_DESC(ShinglesPresetCell),
       ZARVO_CELL_DESC(ShinglesObj),
       ZARVO_CELL_DESC(ShinglesObj_NewPreset),

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,8 +20,6 @@
 #include "tools/sketch/SketchServer_testutil.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 class FloorToolTest : public SketchHostTest {
  protected:
@@ -54,31 +51,7 @@ class FloorToolTest : public SketchHostTest {
   }
 
   // The selected 4 x 2.5 x 3 box (Y up) on layer 1.
-  void Box() {
-    modeler::Scene next;
-    std::vector<modeler::Id> ids;
-    for (int k = 0; k < 8; ++k) {
-      const double pos[3] = {k & 1 ? 4.0 : 0.0, k & 2 ? 2.5 : 0.0, k & 4 ? 3.0 : 0.0};
-      ids.push_back(next.AddPoint(next.current, 1, pos).id);
-    }
-    next.SurfaceNamed(next.current, "Default");
-    static const int kFaces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
-    for (const auto& f : kFaces) {
-      modeler::Polygon p;
-      p.type = POLY_FACE;
-      p.surface = "Default";
-      for (int i : f) p.points.push_back(ids[i]);
-      next.AddPolygon(next.current, 1, p);
-    }
-    host.ReplaceScene(next);
-  }
-  int Polygons() const {
-    const modeler::Layer* l = host.scene.CurrentObject().FindLayer(1);
-    int n = 0;
-    if (l)
-      for (const modeler::Polygon& p : l->polygons) n += !p.removed;
-    return n;
-  }
+  void Box() { SketchHostTest::Box(Vec3<double>(0, 0, 0), Vec3<double>(4, 2.5, 3)); }
 
   Tag* Floor(const char* name) { return SketchSetField("Floor", name); }
   double FloorDbl(const char* name) { return static_cast<const DblCell*>(Floor(name)->Get())->value; }
@@ -92,13 +65,6 @@ class FloorToolTest : public SketchHostTest {
   std::optional<double> GetDouble(unsigned long cid) {
     const double* v = static_cast<const double*>(GetFloor(record.instance, cid));
     return v ? std::optional<double>(*v) : std::nullopt;
-  }
-  // The options files written into the home so far.
-  int SavedFiles() const {
-    int n = 0;
-    for (const auto& f : fs::recursive_directory_iterator(home.Root()))
-      n += f.is_regular_file() && f.path().extension().string().rfind(".cfg", 0) == 0;
-    return n;
   }
 };
 

@@ -27,6 +27,7 @@
 #include "geometry/curves/NurbsCurve.h"
 #include "geometry/mesh/FakeElements_testutil.h"
 #include "geometry/surfaces/FSurf.h"
+#include "objects/roofs/RoofCheck_testutil.h"
 #include "objects/roofs/RoofFootprints_testutil.h"
 #include "options/Opt.h"
 #include "options/OptLeg.h"
@@ -123,72 +124,28 @@ std::vector<V3> Corners(const Polys& p, const Pol& pol) {
   return out;
 }
 
-// Newell's normal: the area-weighted normal of a possibly concave loop.
-V3 Normal(const std::vector<V3>& c) {
-  V3 n(0, 0, 0);
-  for (std::size_t i = 0; i < c.size(); ++i) {
-    const V3& a = c[i];
-    const V3& b = c[(i + 1) % c.size()];
-    n.x += (a.y - b.y) * (a.z + b.z);
-    n.y += (a.z - b.z) * (a.x + b.x);
-    n.z += (a.x - b.x) * (a.y + b.y);
-  }
-  return n;
-}
-
 struct RoofShape {
   int bases = 0;
   int faces = 0;
-  int holeEdges = 0;  // base edges no face closes
+  int holeEdges = 0;    // base edges no face closes
   double faceArea = 0;  // of the faces' plan projections
   std::string fault;    // the first broken invariant
 };
 
-// Splits the set into bases (every corner in the outline plane, facing -Z)
-// and roof faces (rising from it, facing up at the pitch), and checks that
-// together they close: every edge used once each way, except base edges
-// along holes.
+// The roof body's invariants (roof_check::CheckRoofBody), and beyond them:
+// the faces cover the outer outlines exactly, that is the bases with their
+// holes filled.
 RoofShape Inspect(const Polys& p, const CSys<double>& cs, double level, double pitch) {
+  roof_check::RoofBody b;
   RoofShape s;
-  const auto height = [&](const V3& q) { return (q - cs.origin).Dot(cs.K) - level; };
-  std::map<std::pair<int, int>, int> edges;
-  std::map<std::pair<int, int>, bool> ofBase;
-  for (int i = 0; i < p.pols.count; ++i) {
-    const Pol* pol = p.pols.items[i];
-    if (!pol) continue;
-    const std::vector<V3> c = Corners(p, *pol);
-    bool flat = true;
-    for (const V3& q : c) {
-      if (height(q) < -kTol && s.fault.empty()) s.fault = "polygon " + std::to_string(i) + " reaches below its base";
-      flat = flat && std::fabs(height(q)) <= kTol;
-    }
-    const V3 n = Normal(c);
-    const double up = n.Dot(cs.K) / n.Len();
-    if (flat) {
-      ++s.bases;
-      if (!(up < -1 + 1e-9) && s.fault.empty()) s.fault = "base " + std::to_string(i) + " does not face down";
-    } else {
-      ++s.faces;
-      if (!(std::fabs(up - std::cos(pitch)) <= 1e-9) && s.fault.empty())
-        s.fault = "face " + std::to_string(i) + " is not at the pitch: cos " + std::to_string(up);
-      s.faceArea += n.Dot(cs.K) / 2;
-    }
-    for (int k = 0; k < pol->corners.count; ++k) {
-      const std::pair<int, int> e{pol->corners[k], pol->corners[(k + 1) % pol->corners.count]};
-      ++edges[e];
-      if (flat) ofBase[e] = true;
-    }
-  }
-  for (const auto& [e, n] : edges) {
-    const auto back = edges.find({e.second, e.first});
-    const int m = back == edges.end() ? 0 : back->second;
-    if (n == 1 && m == 0 && ofBase.count(e)) {
-      ++s.holeEdges;
-    } else if ((n != 1 || m != 1) && s.fault.empty()) {
-      s.fault = "edge " + std::to_string(e.first) + "-" + std::to_string(e.second) + " used " + std::to_string(n) +
-                " times, its reverse " + std::to_string(m);
-    }
-  }
+  s.fault = roof_check::CheckRoofBody(p, cs, level, pitch, 1e-9, b);
+  s.bases = b.bases;
+  s.faces = b.faces;
+  s.holeEdges = b.holeEdges;
+  s.faceArea = b.faceArea;
+  const double filled = std::fabs(b.baseArea) + std::fabs(b.holeArea);
+  if (s.fault.empty() && b.faces > 0 && !(std::fabs(std::fabs(b.faceArea) - filled) <= 1e-9 * filled))
+    s.fault = "the faces cover " + std::to_string(b.faceArea) + " of " + std::to_string(filled);
   return s;
 }
 

@@ -37,7 +37,9 @@
 #include "tools/framework/CsTool_testutil.h"
 #include "tools/framework/LwScene.h"
 #include "tools/framework/Wrap.h"
+#include "options/sets/AutoParentOpt.h"
 #include "ui/panels/NumPanel.h"
+#include "ui/panels/PanelTestPanels_testutil.h"
 #include "ui/panels/PanelMarkers.h"
 
 namespace {
@@ -396,8 +398,6 @@ TEST(AutoRoofAlloc, AutoRoofDegenerateLoop) {
   }
 }
 
-// AutoRoofAxisUndefined: the ground axes 6 and 7 (and what folds onto them)
-// give the object no frame; see the refresh below.
 
 // ------------------------------------------------------------ the object
 
@@ -499,6 +499,23 @@ TEST_F(AutoRoofObjTest, StoredRoofReadsBackEqual) {
   EXPECT_EQ(back.SideSlope(), 0.6);
 }
 
+// The panel declaration: the parent choice of the options' "PickAutoParent",
+// the ground viewport, then the group with the slope (an angle) and the
+// step limit; no control has an enable rule.
+TEST_F(AutoRoofObjTest, PanelDeclaresTheParentChoiceGroundViewportSlopeAndCycles) {
+  RecordingPanel panel;
+  AutoRoofObj_DeclarePanel(panel);
+  RecordingPanel section;
+  s_PanGenHelper gen;
+  gen.parent = &section;
+  AutoParentOpt::AddPanel_Choice(section, gen);
+  std::vector<std::string> expected = section.calls;
+  for (const char* c : {"Enum PortAxis Ground Viewport k0 n6", "Group  Auto Roof 01", "Dbl SideSlope Slope u2",
+                        "Int MaxIter Max. Cycles 1..2147483647"})
+    expected.push_back(c);
+  EXPECT_EQ(panel.calls, expected);
+}
+
 // A node whose parent is a node holding a box mesh, exported into the
 // asking object's elements; an empty parent holds nothing.
 class BoxParent : public Wrap {
@@ -536,8 +553,7 @@ class RoofNode : public Wrap {
 };
 
 // Inside the build tree under a parent box: the base and four faces;
-// without node or parent, under an empty parent, or with a ground axis
-// without frame (AutoRoofAxisUndefined), nothing.
+// without node or parent, or under an empty parent, nothing.
 TEST_F(AutoRoofObjTest, RefreshUnderTheParentInTheBuildTree) {
   struct Case {
     const char* name;
@@ -552,9 +568,8 @@ TEST_F(AutoRoofObjTest, RefreshUnderTheParentInTheBuildTree) {
       {"a parent without geometry", true, true, true, 1, 10000, 0},
       {"MaxIter 0: the base alone", true, true, false, 1, 0, 1},
       {"MaxIter 1: one triangle", true, true, false, 1, 1, 2},
-      {"a ground axis of 6", true, true, false, 6, 10000, 0},
-      {"a ground axis folding to 7", true, true, false, -1, 10000, 0},
       {"a ground axis folding to 1", true, true, false, 9, 10000, 5},
+      {"Bottom: the roof grows down from the box's base", true, true, false, 4, 10000, 5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -573,8 +588,30 @@ TEST_F(AutoRoofObjTest, RefreshUnderTheParentInTheBuildTree) {
     for (int i = 0; i < o.polys->pols.count; ++i) polygons += o.polys->pols.items[i] != nullptr;
     EXPECT_EQ(polygons, c.polygons);
     if (c.polygons == 5) {
-      EXPECT_EQ(Inspect(*o.polys, Frame(PAXIS_PY), 2, o.SideSlope()).fault, "");
+      const bool down = c.portAxis == 4;
+      EXPECT_EQ(Inspect(*o.polys, Frame(down ? PAXIS_NY : PAXIS_PY), down ? 0 : 2, o.SideSlope()).fault, "");
     }
+  }
+}
+
+// AutoRoofAxisUndefined: the ground axes 6 and 7, and the stored values
+// that fold onto them, have no frame: the refresh builds nothing and leaves
+// the stored value as it is.
+TEST_F(AutoRoofObjTest, AutoRoofAxisUndefined) {
+  for (int axis : {6, 7, -1, -2, 14, 15}) {
+    SCOPED_TRACE(axis);
+    LwScene scene;
+    FakeElements e;
+    BoxParent parent(scene, false);
+    AutoRoofObj o(e);
+    RoofNode node(scene, o, &parent);
+    auto* portAxis = static_cast<HCell*>(static_cast<Tag*>(o.Data()->TagAt(AutoRoofObj::kObjPortAxis))->GetM());
+    *static_cast<Tag*>(portAxis->TagAt(0))->IntDirt() = axis;
+    o.Refresh();
+    int polygons = 0;
+    for (int i = 0; i < o.polys->pols.count; ++i) polygons += o.polys->pols.items[i] != nullptr;
+    EXPECT_EQ(polygons, 0);
+    EXPECT_EQ(o.PortAxis(), axis);
   }
 }
 

@@ -9,6 +9,7 @@
 #include "cells/values/ScalarCells.h"
 #include "foundation/math/CSys.h"
 #include "geometry/surfaces/FSurf.h"
+#include "objects/base/AutoParent.h"
 #include "objects/base/PanelTable.h"
 #include "objects/roofs/RoofSlope.h"
 #include "objects/walls/FloorObj.h"
@@ -65,16 +66,10 @@ V* ValueOf(const HCell* cell, int index) {
   return t ? dynamic_cast<V*>(const_cast<Cell*>(t->Get())) : nullptr;
 }
 
-Tag* OptionTag(const char* name) {
-  Opt* opt = g_opt.Obj();
-  if (!opt) return nullptr;
-  int serial = 0;
-  return TagOf(opt, Opt::StatTagFind980(name, serial));
-}
 
 // The options' "FreezeErr" (its default without options).
 double OptionFreezeErr() {
-  const Tag* t = OptionTag("FreezeErr");
+  const Tag* t = AutoParentOptionTag("FreezeErr");
   const auto* d = t ? dynamic_cast<const DblCell*>(t->Get()) : nullptr;
   return d ? d->value : 0.05;
 }
@@ -157,30 +152,15 @@ bool AutoRoofObj::CalcObjCSys(CSys<double>& cs) {
   return true;
 }
 
-int AutoRoofObj::CalcSuggestSelMethod() const {
-  const Tag* option = OptionTag("PickAutoParent");
-  const Tag* mode = option ? TagOf(dynamic_cast<const HCell*>(option->Get()), 0) : nullptr;
-  return mode ? mode->Int() : kSuggestNone;
-}
+int AutoRoofObj::CalcSuggestSelMethod() const { return AutoParentSuggestMethod(); }
 
-bool AutoRoofObj::IsSuggestValid(SSlave<Wrap>& candidate) const {
-  if (CalcSuggestSelMethod() == kSuggestNone) return true;
-  const Wrap* w = candidate.Obj();
-  return w && w->Kind() != Wrap::kKindNone;
-}
+bool AutoRoofObj::IsSuggestValid(SSlave<Wrap>& candidate) const { return AutoParentSuggestValid(candidate); }
 
 void AutoRoofObj::IniObj() {
   GObj::IniObj();
-  if (Tag* mine = TagOf(this, kData), *o = OptionTag("AutoRoof"); mine && o) mine->ConnectOptRecur(*o);
-  if (Tag* mine = TagOf(this, kRoof), *o = OptionTag("Roof"); mine && o) mine->ConnectOptRecur(*o);
-  if (NumPanel* panel = PanelM()) {
-    panel->AddTagsRootPath(*this, e_RootPathMode_Own);
-    Tag* autoParent = OptionTag("PickAutoParent");
-    if (auto* root = autoParent ? dynamic_cast<HCell*>(autoParent->GetM()) : nullptr)
-      panel->AddTagsRootPath(*root, e_RootPathMode_Own);
-    if (Opt* opt = g_opt.Obj()) panel->AddTagsRootPath(*opt, e_RootPathMode_Shared);
-    panel->Ini_DynNumPan_from_StatNumPan(AutoRoofObj_GetNumPanel());
-  }
+  if (Tag* mine = TagOf(this, kData), *o = AutoParentOptionTag("AutoRoof"); mine && o) mine->ConnectOptRecur(*o);
+  if (Tag* mine = TagOf(this, kRoof), *o = AutoParentOptionTag("Roof"); mine && o) mine->ConnectOptRecur(*o);
+  if (NumPanel* panel = PanelM()) AutoParentIniPanel(*panel, *this, AutoRoofObj_GetNumPanel());
 }
 
 void AutoRoofObj::Refresh() {

@@ -11,6 +11,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <map>
 #include <memory>
@@ -26,6 +27,7 @@
 #include "foundation/streams/MemBlock.h"
 #include "geometry/curves/NurbsCurve.h"
 #include "geometry/mesh/FakeElements_testutil.h"
+#include "objects/base/BuildTreeNodes_testutil.h"
 #include "geometry/surfaces/FSurf.h"
 #include "objects/roofs/RoofCheck_testutil.h"
 #include "objects/roofs/RoofFootprints_testutil.h"
@@ -516,41 +518,13 @@ TEST_F(AutoRoofObjTest, PanelDeclaresTheParentChoiceGroundViewportSlopeAndCycles
   EXPECT_EQ(panel.calls, expected);
 }
 
-// A node whose parent is a node holding a box mesh, exported into the
-// asking object's elements; an empty parent holds nothing.
-class BoxParent : public Wrap {
- public:
-  BoxParent(Scene& s, bool empty) : Wrap(s, SSlave<GObj>(), kKindGObj), empty(empty) {}
-  void ExportPlatfMeshToElemIn(Elements& e) override {
-    auto* fake = dynamic_cast<FakeElements*>(&e);
-    if (!fake || empty) return;
-    fake->kinds.clear();
-    AddBox(*fake, 0, 0, 4, 2, 2);
-  }
-  BBox<double> BoxWorld(const CSys<double>*) const override {
-    BBox<double> b;
-    b.Set2Pnt(V3(0, 0, 0), V3(4, 2, 2));
-    return b;
-  }
-  bool empty;
-};
-
-class RoofNode : public Wrap {
- public:
-  RoofNode(Scene& s, GObj& o, Wrap* parent) : Wrap(s, See(o)), parent(parent) {}
-  static SSlave<GObj> See(GObj& o) {
-    SSlave<GObj> s;
-    s = &o;
-    return s;
-  }
-  SSlave<Wrap> ParentSL() const override {
-    SSlave<Wrap> s;
-    if (parent) s = parent;
-    return s;
-  }
-  bool IsParent() const override { return parent != nullptr; }
-  Wrap* parent;
-};
+// The parent box x 0 ... 4, y 0 ... 2, z 0 ... 2, or a parent holding
+// nothing.
+std::unique_ptr<node_test::MeshParent> BoxParent(Scene& scene, bool empty) {
+  std::function<void(FakeElements&)> fill;
+  if (!empty) fill = [](FakeElements& f) { AddBox(f, 0, 0, 4, 2, 2); };
+  return std::make_unique<node_test::MeshParent>(scene, fill, node_test::Box(V3(0, 0, 0), V3(4, 2, 2)));
+}
 
 // Inside the build tree under a parent box: the base and four faces;
 // without node or parent, or under an empty parent, nothing.
@@ -575,10 +549,10 @@ TEST_F(AutoRoofObjTest, RefreshUnderTheParentInTheBuildTree) {
     SCOPED_TRACE(c.name);
     LwScene scene;
     FakeElements e;
-    BoxParent parent(scene, c.emptyParent);
+    const auto parent = BoxParent(scene, c.emptyParent);
     AutoRoofObj o(e);
-    std::unique_ptr<RoofNode> node;
-    if (c.node) node = std::make_unique<RoofNode>(scene, o, c.parent ? &parent : nullptr);
+    std::unique_ptr<node_test::ChildNode> node;
+    if (c.node) node = std::make_unique<node_test::ChildNode>(scene, o, c.parent ? parent.get() : nullptr);
     auto* axis = static_cast<HCell*>(static_cast<Tag*>(o.Data()->TagAt(AutoRoofObj::kObjPortAxis))->GetM());
     *static_cast<Tag*>(axis->TagAt(0))->IntDirt() = c.portAxis;
     *static_cast<Tag*>(o.Data()->TagAt(AutoRoofObj::kMaxIter))->IntDirt() = c.maxIter;
@@ -602,9 +576,9 @@ TEST_F(AutoRoofObjTest, AutoRoofAxisUndefined) {
     SCOPED_TRACE(axis);
     LwScene scene;
     FakeElements e;
-    BoxParent parent(scene, false);
+    const auto parent = BoxParent(scene, false);
     AutoRoofObj o(e);
-    RoofNode node(scene, o, &parent);
+    node_test::ChildNode node(scene, o, parent.get());
     auto* portAxis = static_cast<HCell*>(static_cast<Tag*>(o.Data()->TagAt(AutoRoofObj::kObjPortAxis))->GetM());
     *static_cast<Tag*>(portAxis->TagAt(0))->IntDirt() = axis;
     o.Refresh();

@@ -62,18 +62,7 @@ int Activate_q_AutoRoof(int version, GlobalFunc* global, void* local, void*) {
 
 int DownAutoRoof(void* instance, st_LWToolEvent* event) {
   st_AutoRoofData* r = Rec(instance);
-  if (!r || !event) return 1;
-  try {
-    r->downVp.RefreshDown(event);
-    if (lw_scene.Obj()) lw_scene->event.Down(event, &r->downVp);
-    if (!r->active) {
-      r->active = 1;
-      const int axis = lw_scene.Obj() ? static_cast<int>(lw_scene->event.PAxis()) : PAXIS_FREE;
-      r->groundAxis = axis >= 0 && axis < 6 ? axis : PAXIS_PY;
-    }
-  } catch (...) {
-  }
-  r->testCode = (event->flags & TOOLEV_ALT_BUTTON) ? TOOLTEST_CLONE : TOOLTEST_UPDATE;
+  if (r && event) LegacyGroundDown(*r, *event, r->active, r->groundAxis);
   return 1;
 }
 
@@ -86,9 +75,7 @@ void MoveAutoRoof(void* instance, st_LWToolEvent*) {
 
 void EventAutoRoof(void* instance, int code) {
   st_AutoRoofData* r = Rec(instance);
-  if (!r) return;
-  const bool resets = code == TOOLEVENT_RESET || code == TOOLEVENT_ACTIVATE || (code == TOOLEVENT_DROP && r->active);
-  if (!resets) return;
+  if (!r || !LegacyGroundResets(code, r->active != 0)) return;
   try {
     Reset(*r);
   } catch (...) {
@@ -99,16 +86,7 @@ void EventAutoRoof(void* instance, int code) {
 
 void DrawAutoRoof(void* instance, st_LWWireDrawAccess* access) {
   st_AutoRoofData* r = Rec(instance);
-  if (!r) return;
-  try {
-    LwViewport vp;
-    vp.RefreshDraw(access, nullptr);
-    if (r->active && r->roof)
-      for (int i = 0; i < r->roof->curs.curs.count; ++i)
-        if (const Cur* c = r->roof->curs.curs.items[i]) vp.DRAW_CUR(c->segs, true, 1);
-  } catch (...) {
-  }
-  SketchDrawEnd(*r);
+  if (r) LegacyDrawOutlines(*r, access, r->roof ? &r->roof->curs : nullptr, r->active != 0);
 }
 
 const char* BuildAutoRoof(void* instance, st_MeshEditOp* op) {
@@ -116,15 +94,7 @@ const char* BuildAutoRoof(void* instance, st_MeshEditOp* op) {
   if (!r || !r->active) return nullptr;
   try {
     if (r->inElems && r->source && r->roof) {
-      if (op && SketchMeshChanged(*r, op)) {
-        r->inElems->AddLwMesh(1, 0, SketchSnapLayerMode(), op);
-        r->source->ResetGeom();
-        r->source->AllocObjectTopo(true);
-      } else {
-        SketchUseEdit(*r, op);
-      }
-      const GObj& s = *r->source;
-      const bool any = s.curs.curs.count > 0 || (s.polys.Obj() && (s.polys->pols.count > 0 || s.polys->surfs.count > 0));
+      const bool any = LegacyReadSelection(*r, *r->source, op);
       CSys<double> frame;
       // Ground axes 6 and 7 have no frame: nothing is built for them.
       if (any && lw_wrap.Obj() && FloorObj::GroundFrame(frame, r->groundAxis)) {

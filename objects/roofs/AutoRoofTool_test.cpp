@@ -32,11 +32,7 @@ class AutoRoofToolTest : public SketchHostTest {
 
   // A click at (2, 2.5, 1) in the view along axis (-1: a perspective view).
   int DownIn(int axis, int flags = 0) {
-    st_LWToolEvent ev = At(2, 2.5, flags);
-    ev.cursor[2] = ev.snapped[2] = 1;
-    ev.portAxis = axis;
-    const double oblique[3] = {0.48, 0.6, 0.64};
-    for (int k = 0; k < 3; ++k) ev.viewDir[k] = ev.pickDir[k] = axis < 0 ? oblique[k] : (k == axis ? 1.0 : 0.0);
+    st_LWToolEvent ev = InView(axis, 2, 2.5, 1, flags);
     return funcs.down(record.instance, &ev);
   }
   // The selected box x 0 ... 4, y 0 ... 2.5, z 0 ... 2 on layer 1.

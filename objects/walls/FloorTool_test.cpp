@@ -29,22 +29,12 @@ class FloorToolTest : public SketchHostTest {
   }
   st_FloorData& Rec() { return SketchHostTest::Rec<st_FloorData>(); }
 
-  // A host event at p in the view along axis (-1: a perspective view).
-  static st_LWToolEvent In(int axis, double x, double y, double z, int flags = 0) {
-    st_LWToolEvent ev = At(x, y, flags);
-    ev.cursor[2] = ev.snapped[2] = z;
-    ev.portAxis = axis;
-    // The view looks along its axis; a perspective view along none.
-    const double oblique[3] = {0.48, 0.6, 0.64};
-    for (int k = 0; k < 3; ++k) ev.viewDir[k] = ev.pickDir[k] = axis < 0 ? oblique[k] : (k == axis ? 1.0 : 0.0);
-    return ev;
-  }
   int DownIn(int axis, int flags = 0) {
-    st_LWToolEvent ev = In(axis, 2, 2.5, 1.5, flags);
+    st_LWToolEvent ev = InView(axis, 2, 2.5, 1.5, flags);
     return funcs.down(record.instance, &ev);
   }
   void Move(double dx, double dy, int flags) {
-    st_LWToolEvent ev = In(1, 2, 2.5, 1.5, flags);
+    st_LWToolEvent ev = InView(1, 2, 2.5, 1.5, flags);
     ev.dx = dx;
     ev.dy = dy;
     funcs.move(record.instance, &ev);

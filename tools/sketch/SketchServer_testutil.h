@@ -79,6 +79,16 @@ class SketchHostTest : public ::testing::Test {
     ev.flags = flags;
     return ev;
   }
+  // A host event at (x, y, z) in the view along axis, looking along it (-1:
+  // a perspective view, looking along an oblique direction).
+  static st_LWToolEvent InView(int axis, double x, double y, double z, int flags = 0) {
+    st_LWToolEvent ev = At(x, y, flags);
+    ev.cursor[2] = ev.snapped[2] = z;
+    ev.portAxis = axis;
+    const double oblique[3] = {0.48, 0.6, 0.64};
+    for (int k = 0; k < 3; ++k) ev.viewDir[k] = ev.pickDir[k] = axis < 0 ? oblique[k] : (k == axis ? 1.0 : 0.0);
+    return ev;
+  }
   int Down(double x, double y, int flags = 0) {
     st_LWToolEvent ev = At(x, y, flags);
     return funcs.down(record.instance, &ev);

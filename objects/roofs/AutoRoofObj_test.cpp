@@ -225,20 +225,31 @@ TEST(AutoRoofAlloc, EveryOuterOutlineGetsAClosedRoofAtThePitch) {
   }
 }
 
+// The 4 x 2 x 2 box of the worked example as a parent, with a roof object
+// over the same elements.
+struct BoxRoof {
+  FakeElements e;
+  GObj parent{e};
+  AutoRoofObj roof{e};
+  ec_PolysType type;
+  BoxRoof() {
+    AddBox(e, 0, 0, 4, 2, 2);
+    parent.AllocObjectTopo(true);
+  }
+  bool Alloc(double slope, int maxIter) {
+    return roof.AllocAutoRoof(parent, type, slope, maxIter, 0.05, kTol, Frame(PAXIS_PY));
+  }
+};
+
 // The 4 x 2 box of the worked example: a ridge from (1, 3, 1) to (3, 3, 1)
 // over a base at height 2, two trapezoids and two triangles.
 TEST(AutoRoofAlloc, ABoxGetsTwoTrapezoidsAndTwoTriangles) {
-  FakeElements e;
-  AddBox(e, 0, 0, 4, 2, 2);
-  GObj parent(e);
-  parent.AllocObjectTopo(true);
-  AutoRoofObj roof(e);
-  ec_PolysType type;
-  ASSERT_TRUE(roof.AllocAutoRoof(parent, type, kPi / 4, 10000, 0.05, kTol, Frame(PAXIS_PY)));
+  BoxRoof b;
+  ASSERT_TRUE(b.Alloc(kPi / 4, 10000));
   std::vector<int> sizes;
   std::vector<V3> ridge;
   std::set<int> used;
-  const Polys& p = *roof.polys;
+  const Polys& p = *b.roof.polys;
   for (int i = 0; i < p.pols.count; ++i)
     if (const Pol* pol = p.pols.items[i]) {
       sizes.push_back(pol->corners.count);
@@ -278,15 +289,9 @@ TEST(AutoRoofAlloc, PitchAndStepLimitDecideHowMuchRoofIsBuilt) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    FakeElements e;
-    AddBox(e, 0, 0, 4, 2, 2);
-    GObj parent(e);
-    parent.AllocObjectTopo(true);
-    AutoRoofObj roof(e);
-    ec_PolysType type;
-    const CSys<double> cs = Frame(PAXIS_PY);
-    EXPECT_EQ(roof.AllocAutoRoof(parent, type, c.slope, c.maxIter, 0.05, kTol, cs), c.complete);
-    const Polys& p = *roof.polys;
+    BoxRoof b;
+    EXPECT_EQ(b.Alloc(c.slope, c.maxIter), c.complete);
+    const Polys& p = *b.roof.polys;
     int bases = 0, faces = 0;
     for (int i = 0; i < p.pols.count; ++i)
       if (const Pol* pol = p.pols.items[i]) {

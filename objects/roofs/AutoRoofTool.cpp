@@ -48,16 +48,9 @@ st_AutoRoofData::~st_AutoRoofData() {
 }
 
 int Activate_q_AutoRoof(int version, GlobalFunc* global, void* local, void*) {
-  const int answer = SketchActivate<st_AutoRoofData, &SetupAutoRoof>(version, global, local, kAutoRoofCallbacks);
-  if (answer != ACTIVATE_OK) return answer;
-  st_LWToolFuncs& f = *static_cast<LWMeshEditTool*>(local)->tool;
-  f.down = &DownAutoRoof;
-  f.move = &MoveAutoRoof;
-  f.event = &EventAutoRoof;
-  f.count = nullptr;
-  f.handle = nullptr;
-  f.adjust = nullptr;
-  return answer;
+  return LegacyGroundCallbacks(
+      SketchActivate<st_AutoRoofData, &SetupAutoRoof>(version, global, local, kAutoRoofCallbacks), local,
+      &DownAutoRoof, &MoveAutoRoof, &EventAutoRoof);
 }
 
 int DownAutoRoof(void* instance, st_LWToolEvent* event) {

@@ -57,17 +57,8 @@ st_FloorData::~st_FloorData() {
 }
 
 int Activate_q_FloorTool(int version, GlobalFunc* global, void* local, void*) {
-  const int answer = SketchActivate<st_FloorData, &SetupFloor>(version, global, local, kFloorCallbacks);
-  if (answer != ACTIVATE_OK) return answer;
-  // The clicks are the tool's own: no input tool, no handles.
-  st_LWToolFuncs& f = *static_cast<LWMeshEditTool*>(local)->tool;
-  f.down = &DownFloor;
-  f.move = &MoveFloor;
-  f.event = &EventFloor;
-  f.count = nullptr;
-  f.handle = nullptr;
-  f.adjust = nullptr;
-  return answer;
+  return LegacyGroundCallbacks(SketchActivate<st_FloorData, &SetupFloor>(version, global, local, kFloorCallbacks),
+                               local, &DownFloor, &MoveFloor, &EventFloor);
 }
 
 int DownFloor(void* instance, st_LWToolEvent* event) {

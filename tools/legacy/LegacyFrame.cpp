@@ -260,6 +260,19 @@ void LegacyGroundDown(SketchData& r, st_LWToolEvent& event, std::int32_t& active
   r.testCode = (event.flags & TOOLEV_ALT_BUTTON) ? TOOLTEST_CLONE : TOOLTEST_UPDATE;
 }
 
+int LegacyGroundCallbacks(int answer, void* local, int (*down)(void*, st_LWToolEvent*),
+                          void (*move)(void*, st_LWToolEvent*), void (*event)(void*, int)) {
+  if (answer != ACTIVATE_OK || !local) return answer;
+  st_LWToolFuncs& f = *static_cast<LWMeshEditTool*>(local)->tool;
+  f.down = down;
+  f.move = move;
+  f.event = event;
+  f.count = nullptr;
+  f.handle = nullptr;
+  f.adjust = nullptr;
+  return answer;
+}
+
 bool LegacyGroundResets(int code, bool active) {
   return code == TOOLEVENT_RESET || code == TOOLEVENT_ACTIVATE || (code == TOOLEVENT_DROP && active);
 }

@@ -154,6 +154,11 @@ bool LegacyReadLayer(SketchData& r, st_MeshEditOp* op, int selMode, int polType,
 // test code becomes 4 (clone) for the alternate button, else 1. What
 // throws stays here.
 void LegacyGroundDown(SketchData& r, st_LWToolEvent& event, std::int32_t& active, std::int32_t& groundAxis);
+// Their clicks after an activation that answered 0 (ACTIVATE_OK): the
+// host's down, move and event callbacks are the tool's own, and it has no
+// count, handle or adjust. Any other answer is passed back untouched.
+int LegacyGroundCallbacks(int answer, void* local, int (*down)(void*, st_LWToolEvent*),
+                          void (*move)(void*, st_LWToolEvent*), void (*event)(void*, int));
 // Whether a host event code resets such a tool: reset and activate always,
 // a drop only while it is active.
 bool LegacyGroundResets(int code, bool active);

@@ -1,0 +1,70 @@
+#pragma once
+// Roof: the builder of the drawn roofs. Each routine turns a footprint and
+// the roof options into a closed body in the builder's polygon set: sloped
+// roof faces, end faces and one bottom face, with a planar UV projection
+// per roof face. The older roof tools make one for a build, call one
+// routine and write it with PrimObj::Draw; the parametric roofs run the same
+// routines (the *Geom functions) on their own polygons.
+//
+// Every polygon faces out of the body in the host's left-handed sense (a
+// polygon's corners run clockwise seen from outside in right-handed terms).
+// Nothing is built, and the polygon set is left as it was, for a footprint
+// the routine cannot take (see each), or a pitch whose tangent exceeds
+// kMaxRise (the rise would swamp the footprint: about 1.6e16 at pi/2).
+
+#include "tools/legacy/PrimObj.h"
+
+class RoofOpt;
+struct st_UV_OPTIONS;
+
+// The largest tan(pitch) a roof is built with.
+inline constexpr double kRoofMaxRise = 1e6;
+// The most sides an n-gon roof is built with: more would exhaust memory.
+inline constexpr int kRoofMaxSides = 1000000;
+
+// The n-gon pyramid over a regular polygon of sides corners centred on the
+// origin of the XY plane, its apex tan(slope) x radius above the origin:
+// circleMode 0 to 2 circular (radius), 3 elliptic (radiusY the second
+// radius); tipEdge non-zero turns the polygon by pi / sides and moves its
+// corners out by 1 / cos(pi / sides), so that its edges touch the circle.
+// The polygon set is emptied first, then holds sides + 1 points (the apex
+// last), the triangles (corner i, apex, corner i + 1) and the bottom face;
+// with uv.Active a UV map (uvMapName, "1" when null) maps each triangle
+// from its eave to the apex, uv.StretchMode set to 1, the bottom face
+// unmapped; every polygon gets colour. False, polys untouched, for a
+// radius not above 0 (a negative one would turn the body inside out) or not
+// finite, fewer than 3 or more than kRoofMaxSides sides, a circleMode
+// outside 0 to 3, mode 3 without a finite radiusY above 0, or a slope whose
+// tangent is not finite, negative or above kRoofMaxRise.
+bool AllocCircRoofGeom(Polys& polys, double slope, int circleMode, int tipEdge, double radius, const double* radiusY,
+                       int sides, int colour, const char* uvMapName, st_UV_OPTIONS& uv);
+
+// The roof over the rectangle sizeX x sizeY centred on the origin of the XY
+// plane, its ridge along X (along Y when turned: mode 2, the rotate mode, or
+// orient non-zero); the signed size across the ridge puts a one-sided
+// roof's high edge on its side. Reads "Type", "SideSlope", "CustFrontBack",
+// "FrontSlope" and "BackSlope" of opt, and with "CustFrontBack" 0 first
+// overwrites the front and back slopes with the side slope. Six points
+// (eaves, then the ridge ends, merged where they coincide), the faces side,
+// end, side, end, bottom; UVs as the n-gon's (end faces only for hipped
+// roofs and for one-sided roofs with their own front and back pitches).
+// An inset that reaches the middle, is infinite or not a number (a front
+// or back slope of 0) puts the ridge end at the centre. False, polys
+// untouched, for a size that is not finite or a rise above kRoofMaxRise.
+bool AllocRectRoofGeom(Polys& polys, RoofOpt& opt, int mode, int orient, double sizeX, double sizeY, int colour,
+                       const char* uvMapName, st_UV_OPTIONS& uv);
+
+class Roof : public PrimObj {
+ public:
+  // Over elements, which must outlive the builder; flat until a routine
+  // has built.
+  explicit Roof(Elements& elements);
+  ~Roof() override;
+
+  // The routines into the builder's polygons; each clears the flat flag
+  // first (also when it builds nothing).
+  void AllocCircRoofUV(RoofOpt& opt, int circleMode, int tipEdge, double radius, const double* radiusY, int sides,
+                       int sketchColor, const char* uvMapName, st_UV_OPTIONS& uv);
+  void AllocRectRoofUV(RoofOpt& opt, int mode, int orient, double sizeX, double sizeY, int sketchColor,
+                       const char* uvMapName, st_UV_OPTIONS& uv);
+};

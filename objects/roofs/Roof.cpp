@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <numbers>
 #include <vector>
 
 #include "cells/Tag.h"
 #include "cells/values/ScalarCells.h"
+#include "foundation/math/CSys.h"
+#include "foundation/math/VectorArray.h"
 #include "geometry/mesh/Polys.h"
 #include "geometry/mesh/UVMaps.h"
 #include "options/OptLeg.h"
@@ -162,6 +165,110 @@ bool AllocRectRoofGeom(Polys& polys, RoofOpt& opt, int mode, int orient, double 
   return true;
 }
 
+bool AllocLineRoofGeom(Polys& polys, RoofOpt& opt, const VectorArray<Vec3<double>, double>& chain, int side,
+                       double width, int colour, const CSys<double>& system, const char* uvMapName,
+                       st_UV_OPTIONS& uv) {
+  const int n = chain.count;
+  if (n < 2 || !std::isfinite(width) || side < 0 || side > 2) return false;
+  for (int i = 0; i < n; ++i)
+    if (!chain[i].IsFinite()) return false;
+  const int type = IntOf(opt, kType);
+  const bool custom = IntOf(opt, kCustFrontBack) != 0;
+  const double sideSlope = SlopeOf(opt, kSideSlope);
+  if (!custom) {
+    if (DblCell* f = DblOf(opt, kFrontSlope)) f->value = sideSlope;
+    if (DblCell* b = DblOf(opt, kBackSlope)) b->value = sideSlope;
+  }
+  const double rise = std::tan(sideSlope);
+  if (!RiseOk(rise)) return false;
+  double h = rise * width;
+  if (type != kSide) h /= 2;
+  double f = 0, b = 0;
+  if (type == kHipped || (type == kSide && custom)) {
+    f = h / std::tan(SlopeOf(opt, kFrontSlope));
+    b = h / std::tan(SlopeOf(opt, kBackSlope));
+    // A flat end (0, or 0 / 0 on a flat roof) has no inset to move by.
+    if (!std::isfinite(f) || !std::isfinite(b)) return false;
+  }
+  const bool closed = chain.IsClosed();
+  VectorArray<Vec3<double>, double> left, right;
+  system.Offset(left, right, chain, side, width);
+  if (left.count != n || right.count != n) return false;
+  std::vector<V3> ridge(n);
+  for (int i = 0; i < n; ++i) {
+    const V3 base = type == kSide ? (side == 0 ? left[i] : right[i]) : (left[i] + right[i]) * 0.5;
+    ridge[i] = base + system.K * h;
+  }
+  if (!closed) {
+    // Both ends move along the ridge as it stood; not limited, so insets
+    // longer than the ridge make its ends cross.
+    const auto along = [&ridge](int from, int to) {
+      const V3 d = ridge[to] - ridge[from];
+      const double len = d.Len();
+      return len > 0 ? d * (1 / len) : V3(0, 0, 0);
+    };
+    const V3 d0 = along(0, 1), d1 = along(n - 1, n - 2);
+    ridge[0] = ridge[0] + d0 * f;
+    ridge[n - 1] = ridge[n - 1] + d1 * b;
+  }
+
+  polys.Reset();
+  const int stored = closed ? n - 1 : n;
+  std::vector<int> L(n), R(n), K(n);
+  for (int i = 0; i < stored; ++i) L[i] = polys.pnts.AddNewPoint(left[i], 3 * n);
+  for (int i = 0; i < stored; ++i) R[i] = polys.pnts.AddNewPoint(right[i], 3 * n);
+  for (int i = 0; i < stored; ++i) K[i] = polys.pnts.AddNewPoint(ridge[i], 3 * n);
+  if (closed) {
+    L[n - 1] = L[0];
+    R[n - 1] = R[0];
+    K[n - 1] = K[0];
+  }
+  const auto add = [&polys, n](std::initializer_list<int> c) {
+    polys.AddPol(c.begin(), static_cast<int>(c.size()), 2 * n + 3);
+    return polys.pols.count - 1;
+  };
+  std::vector<int> leftFace(n - 1), rightFace(n - 1);
+  for (int j = 0; j + 1 < n; ++j) {
+    leftFace[j] = add({L[j], K[j], K[j + 1], L[j + 1]});
+    rightFace[j] = add({R[j + 1], K[j + 1], K[j], R[j]});
+  }
+  int front = -1, back = -1;
+  if (!closed) {
+    front = add({R[0], K[0], L[0]});
+    back = add({L[n - 1], K[n - 1], R[n - 1]});
+  }
+  std::vector<int> bottom;
+  const auto appendL = [&] { bottom.insert(bottom.end(), L.begin(), L.end()); };
+  const auto appendRReversed = [&] { bottom.insert(bottom.end(), R.rbegin(), R.rend()); };
+  if (closed && system.CalcAcwWorld(chain) == 1) {
+    appendRReversed();
+    appendL();
+  } else {
+    appendL();
+    appendRReversed();
+  }
+  polys.AddPol(bottom.data(), static_cast<int>(bottom.size()), 1);
+  polys.polTopo.AllocPntPolI();
+
+  if (UVMap<Polys, Pol, double>* map = BeginUv(polys, uvMapName, uv)) {
+    const auto mapSquared = [&](int pol, const V3& p0, const V3& p1, const V3& p2) {
+      PlanarUVCS<double> frame{p0, p1, p2, pol};
+      frame.FixVpnt();
+      map->MapPlanar(frame, polys, uv);
+    };
+    if (!closed && type != kGabled) {
+      mapSquared(front, right[0], left[0], ridge[0]);
+      mapSquared(back, left[n - 1], right[n - 1], ridge[n - 1]);
+    }
+    for (int j = 0; j + 1 < n; ++j) {
+      mapSquared(leftFace[j], left[j], left[j + 1], ridge[j]);
+      mapSquared(rightFace[j], right[j + 1], right[j], ridge[j + 1]);
+    }
+  }
+  polys.SetSketchColor(colour);
+  return true;
+}
+
 Roof::Roof(Elements& elements) : PrimObj(elements, true) {}
 Roof::~Roof() = default;
 
@@ -171,6 +278,13 @@ void Roof::AllocCircRoofUV(RoofOpt& opt, int circleMode, int tipEdge, double rad
   if (polys.Obj())
     AllocCircRoofGeom(*polys, SlopeOf(opt, kSideSlope), circleMode, tipEdge, radius, radiusY, sides, sketchColor,
                       uvMapName, uv);
+}
+
+void Roof::AllocLineRoofUV(RoofOpt& opt, VectorArray<Vec3<double>, double>& chain, int side, double width,
+                           int sketchColor, CSys<double>& system, const char* uvMapName, st_UV_OPTIONS& uv) {
+  if (chain.count < 2) return;
+  outline = false;
+  if (polys.Obj()) AllocLineRoofGeom(*polys, opt, chain, side, width, sketchColor, system, uvMapName, uv);
 }
 
 void Roof::AllocRectRoofUV(RoofOpt& opt, int mode, int orient, double sizeX, double sizeY, int sketchColor,

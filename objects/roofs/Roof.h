@@ -16,6 +16,12 @@
 
 class RoofOpt;
 struct st_UV_OPTIONS;
+template <class T>
+class CSys;
+template <class T>
+class Vec3;
+template <class V, class S>
+class VectorArray;
 
 // The largest tan(pitch) a roof is built with.
 inline constexpr double kRoofMaxRise = 1e6;
@@ -54,6 +60,25 @@ bool AllocCircRoofGeom(Polys& polys, double slope, int circleMode, int tipEdge, 
 bool AllocRectRoofGeom(Polys& polys, RoofOpt& opt, int mode, int orient, double sizeX, double sizeY, int colour,
                        const char* uvMapName, st_UV_OPTIONS& uv);
 
+// The roof along a chain (closed when its last point repeats its first
+// exactly), width wide on side (0 left, 1 right, 2 centre of the chain)
+// in the plane of system, rising along system's K: "Gabled" and "Hipped"
+// to a ridge over the middle of the band, "Side" over its whole width to
+// the chain's side (the left line for side 0, else the right line). Points
+// in three runs (left line, right line, ridge; a closed chain's repeated
+// point left out), per segment a left and a right face, on an open chain
+// the front and back end faces (gable walls, or hips with insets), and the
+// bottom face (a closed chain's ring cut open by a doubled bridge edge).
+// UVs as the n-gon's with each frame squared (FixVpnt): the end faces only
+// when the roof is not gabled. With "CustFrontBack" 0 the front and back
+// slopes are overwritten with the side slope first. False, polys
+// untouched, for fewer than two points, a point or width that is not
+// finite, a rise above kRoofMaxRise, or an inset that is not finite (a
+// front or back slope of 0).
+bool AllocLineRoofGeom(Polys& polys, RoofOpt& opt, const VectorArray<Vec3<double>, double>& chain, int side,
+                       double width, int colour, const CSys<double>& system, const char* uvMapName,
+                       st_UV_OPTIONS& uv);
+
 class Roof : public PrimObj {
  public:
   // Over elements, which must outlive the builder; flat until a routine
@@ -67,4 +92,7 @@ class Roof : public PrimObj {
                        int sketchColor, const char* uvMapName, st_UV_OPTIONS& uv);
   void AllocRectRoofUV(RoofOpt& opt, int mode, int orient, double sizeX, double sizeY, int sketchColor,
                        const char* uvMapName, st_UV_OPTIONS& uv);
+  // Nothing at all, the flat flag kept, for fewer than two points.
+  void AllocLineRoofUV(RoofOpt& opt, VectorArray<Vec3<double>, double>& chain, int side, double width,
+                       int sketchColor, CSys<double>& system, const char* uvMapName, st_UV_OPTIONS& uv);
 };

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <map>
 #include <numbers>
@@ -17,6 +18,8 @@
 
 #include "cells/Tag.h"
 #include "cells/values/ScalarCells.h"
+#include "foundation/math/CSys.h"
+#include "foundation/math/VectorArray.h"
 #include "geometry/mesh/FakeElements_testutil.h"
 #include "geometry/mesh/UVMaps.h"
 #include "options/OptLeg.h"
@@ -60,9 +63,9 @@ std::string Closed(const Polys& p, double& volume) {
 }
 
 // The angle of polygon i's plane with the base plane.
-double Pitch(const Polys& p, int i) {
+double Pitch(const Polys& p, int i, const V3& up = kUp) {
   const V3 n = Newell(p, *p.pols.items[i]);
-  return std::acos(std::fabs(n.Dot(kUp)) / n.Len());
+  return std::acos(std::fabs(n.Dot(up)) / n.Len());
 }
 
 // The range of one UV coordinate over polygon i's corners; empty (lo > hi)
@@ -90,17 +93,20 @@ void SetRoof(RoofOpt& opt, int type, double side, int custom = 0, double front =
 // Every face of a built body: closed and facing out (the bottom faces down
 // in the host's sense: its right-handed normal points up, into the body);
 // mapped faces run 0 ... 1 in U and V.
-void ExpectBody(const Polys& p, double volume, const std::vector<double>& pitches, const std::vector<bool>& mapped) {
+// Faces out in the host's sense: in a host frame (the chain's work plane)
+// the right-handed volume is positive; the n-gon and rectangle are built in
+// a right-handed local frame and placed with a flip
+// (Polys::TransfRightCStoPlatfCS), so there it is negative (local true).
+void ExpectBody(const Polys& p, double volume, const std::vector<double>& pitches, const std::vector<bool>& mapped,
+                const V3& up = kUp, bool local = true) {
   double v = 0;
   EXPECT_EQ(Closed(p, v), "");
-  // Faces out in the host's left-handed sense: the right-handed volume is
-  // negative.
-  EXPECT_NEAR(-v, volume, 1e-12 * volume);
+  EXPECT_NEAR(local ? -v : v, volume, 1e-12 * volume);
   ASSERT_EQ(static_cast<int>(pitches.size()), p.pols.count);
   for (int i = 0; i < p.pols.count; ++i) {
     SCOPED_TRACE("polygon " + std::to_string(i));
     if (pitches[i] >= 0) {
-      EXPECT_NEAR(Pitch(p, i), pitches[i], 1e-9);
+      EXPECT_NEAR(Pitch(p, i, up), pitches[i], 1e-9);
     }
   }
   if (mapped.empty()) {
@@ -369,6 +375,121 @@ TEST(RoofRect, RefusedInputsLeaveThePolygonsUntouched) {
     st_UV_OPTIONS uv;
     roof.AllocRectRoofUV(opt, 0, 0, c.sizeX, c.sizeY, 1, nullptr, uv);
     EXPECT_FALSE(roof.outline);
+    EXPECT_EQ(roof.polys->pnts.pnt.count, 1);
+    EXPECT_EQ(roof.polys->pols.count, 0);
+  }
+}
+
+// ------------------------------------------------------------ chain
+
+VectorArray<V3, double> Chain(std::initializer_list<V3> pts) {
+  VectorArray<V3, double> c;
+  for (const V3& p : pts) c.Add(p, static_cast<int>(pts.size()));
+  return c;
+}
+
+// The host's ground frame (left-handed): plan points (x, y) at world
+// (x, 0, y), the roof rising along world y.
+CSys<double> Plane() {
+  CSys<double> cs;
+  cs.AllocPAxisLeft(PAXIS_PY);
+  return cs;
+}
+
+TEST(RoofLine, RoofsAlongChains) {
+  const double s45 = kPi / 4;
+  const double v = kPi / 2;
+  struct Case {
+    const char* name;
+    int type, side;
+    VectorArray<V3, double> chain;
+    double width;
+    int points, polygons;
+    double volume;
+    std::vector<double> pitches;
+    std::vector<bool> mapped;
+  };
+  const V3 a(0, 0, 0), b(10, 0, 0), c10(10, 0, 10), a10(0, 0, 10), l8(10, 0, 8);
+  const Case cases[] = {
+      // Left line at +2, right at -2, the ridge 2 above the chain.
+      {"gabled, centred", 0, 2, Chain({a, b}), 4, 6, 5, 10 * 4 * 2 / 2.0, {s45, s45, v, v, 0},
+       {true, true, false, false, false}},
+      // The ridge ends move in by 2: hips at the pitch, mapped.
+      {"hipped, centred", 1, 2, Chain({a, b}), 4, 6, 5, 2 * 4 * (30 - 4) / 6.0, {s45, s45, s45, s45, 0},
+       {true, true, true, true, false}},
+      // One slope over the band, the high edge over the chain: a vertical
+      // face of height 4 along it.
+      {"one-sided, left", 2, 0, Chain({a, b}), 4, 6, 5, 10 * 4 * 4 / 2.0, {v, s45, v, v, 0}, {}},
+      {"one-sided, right", 2, 1, Chain({a, b}), 4, 6, 5, 10 * 4 * 4 / 2.0, {s45, v, v, v, 0}, {}},
+      // Mitred corners: a gabled band of cross-section 1 round a
+      // centre line 40 long; no end faces, no point twice.
+      {"closed square, gabled", 0, 2, Chain({a, b, c10, a10, a}), 2, 12, 9, 40,
+       {s45, s45, s45, s45, s45, s45, s45, s45, 0}, {}},
+      // A centre line 18 long of cross-section 1, less the two hips'
+      // corners (1/3 each), over a mitred corner. (The mitred faces run
+      // past 0 ... 1 along their eaves: their UVs are not checked.)
+      {"an L, hipped", 1, 2, Chain({a, b, l8}), 2, 9, 7, 18 - 2 / 3.0, {s45, s45, s45, s45, s45, s45, 0}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeElements e;
+    Polys p(e);
+    RoofOpt opt;
+    SetRoof(opt, c.type, s45);
+    st_UV_OPTIONS uv;
+    uv.Active = c.mapped.empty() ? 0 : 1;
+    ASSERT_TRUE(AllocLineRoofGeom(p, opt, c.chain, c.side, c.width, 4, Plane(), nullptr, uv));
+    EXPECT_EQ(p.pnts.pnt.count, c.points);
+    EXPECT_EQ(p.pols.count, c.polygons);
+    ExpectBody(p, c.volume, c.pitches, c.mapped, Plane().K, false);
+  }
+}
+
+// A hipped chain shorter than its two insets: the ridge ends cross and
+// stay crossed, as far in as the insets say.
+TEST(RoofLine, InsetsLongerThanTheChainCrossTheRidge) {
+  FakeElements e;
+  Polys p(e);
+  RoofOpt opt;
+  SetRoof(opt, 1, kPi / 4);
+  st_UV_OPTIONS uv;
+  ASSERT_TRUE(AllocLineRoofGeom(p, opt, Chain({V3(0, 0, 0), V3(3, 0, 0)}), 2, 4, -1, Plane(), nullptr, uv));
+  // Insets of 2 from each end of a ridge 3 long.
+  EXPECT_NEAR(p.pnts.pnt[4].pos.x, 2, 1e-12);
+  EXPECT_NEAR(p.pnts.pnt[5].pos.x, 1, 1e-12);
+}
+
+// RoofInsetFlatFront: on a chain an inset of a flat end has no finite
+// value: nothing is built. Fewer than two points leave even the flat flag.
+TEST(RoofLine, RefusedInputsLeaveThePolygonsUntouched) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* name;
+    VectorArray<V3, double> chain;
+    double width, side, front;
+    int custom;
+    bool flatKept;
+  };
+  const Case cases[] = {
+      {"one point", Chain({V3(0, 0, 0)}), 4, kPi / 4, kPi / 4, 0, true},
+      {"a point that is not a number", Chain({V3(0, 0, 0), V3(nan, 1, 0)}), 4, kPi / 4, kPi / 4, 0, false},
+      {"a width that is not a number", Chain({V3(0, 0, 0), V3(5, 0, 0)}), nan, kPi / 4, kPi / 4, 0, false},
+      {"RoofSlopeVertical", Chain({V3(0, 0, 0), V3(5, 0, 0)}), 4, kPi / 2, kPi / 4, 0, false},
+      {"RoofInsetFlatFront", Chain({V3(0, 0, 0), V3(5, 0, 0)}), 4, kPi / 4, 0, 1, false},
+      {"RoofInsetFlatFront, flat side", Chain({V3(0, 0, 0), V3(5, 0, 0)}), 4, 0, 0, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeElements e;
+    Roof roof(e);
+    roof.polys->pnts.AddNewPoint(V3(5, 5, 5), 1);
+    RoofOpt opt;
+    SetRoof(opt, 1, c.side, c.custom, c.front, kPi / 4);
+    st_UV_OPTIONS uv;
+    VectorArray<V3, double> chain = c.chain;
+    CSys<double> cs;
+    roof.AllocLineRoofUV(opt, chain, 2, c.width, 1, cs, nullptr, uv);
+    EXPECT_EQ(roof.outline, c.flatKept);
     EXPECT_EQ(roof.polys->pnts.pnt.count, 1);
     EXPECT_EQ(roof.polys->pols.count, 0);
   }

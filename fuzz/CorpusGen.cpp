@@ -32,6 +32,7 @@
 #include "ui/panels/PanelMarkers.h"
 #include "objects/railings/RailingObj.h"
 #include "objects/roofs/AutoRoofObj.h"
+#include "objects/roofs/NGonRoofObj.h"
 #include "objects/roofs/ShinglesObj.h"
 #include "objects/roofs/ShinglesPreset.h"
 #include "options/sets/objects/railings/RailingOpt.h"
@@ -532,6 +533,22 @@ int main(int argc, char** argv) {
   oldRoofOut.put(8);  // 5.51
   oldRoofOut.write(reinterpret_cast<const char*>(&roofKey), 8);
   oldRoofOut.write(oldRoof.b.data(), static_cast<std::streamsize>(oldRoof.b.size()));
+
+  // An old n-gon roof (5.51): the retired panel (dropped), and the tip or
+  // edge choice, the sides and the slope it kept on itself, which move into
+  // "Data" and "Roof".
+  Payload oldNGon;
+  oldNGon.Raw(&four, 4);
+  oldNGon.Field("Pan", ObjPanel::kCellSKey, {}, "5.510000");
+  oldNGon.Field("TipEdge", ec_RoofTipEdge::kCellSKey, i32(1), "5.510000");
+  oldNGon.Field("Sides", IntCell::kCellSKey, i32(5), "5.510000");
+  oldNGon.Field("SideSlope", DblCell::kCellSKey,
+                std::vector<char>((const char*)&roofSlope, (const char*)&roofSlope + 8), "5.510000");
+  const unsigned long long ngonKey = NGonRoofObj::kCellSKey;
+  std::ofstream oldNGonOut(dir + "/ngon_roof_obj_retired_5_51", std::ios::binary);
+  oldNGonOut.put(8);  // 5.51
+  oldNGonOut.write(reinterpret_cast<const char*>(&ngonKey), 8);
+  oldNGonOut.write(oldNGon.b.data(), static_cast<std::streamsize>(oldNGon.b.size()));
 
   // A pipe object read by its class key: a round pipe 0.2 across along a
   // locked chain of three points with rounded corners.

@@ -10,6 +10,7 @@
 #include "objects/primitives/PipeObj.h"
 #include "objects/railings/RailingObj.h"
 #include "objects/roofs/AutoRoofObj.h"
+#include "objects/roofs/NGonRoofObj.h"
 #include "objects/roofs/ShinglesObj.h"
 #include "objects/roofs/ShinglesPreset.h"
 #include "objects/stairs/LineStairObj.h"
@@ -36,6 +37,7 @@ void RegisterCellsOfParamObjects() {
       ZARVO_CELL_DESC(WallObj),
       ZARVO_CELL_DESC(FloorObj),
       ZARVO_CELL_DESC(AutoRoofObj),
+      ZARVO_CELL_DESC(NGonRoofObj),
       ZARVO_CELL_DESC(ShinglesPresetCell),
       ZARVO_CELL_DESC(ShinglesObj),
       ZARVO_CELL_DESC(ShinglesObj_NewPreset),

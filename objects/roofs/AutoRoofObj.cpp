@@ -10,6 +10,7 @@
 #include "foundation/math/CSys.h"
 #include "geometry/surfaces/FSurf.h"
 #include "objects/base/AutoParent.h"
+#include "objects/base/FieldLinks.h"
 #include "objects/base/PanelTable.h"
 #include "objects/roofs/RoofSlope.h"
 #include "objects/walls/FloorObj.h"
@@ -33,13 +34,6 @@ constexpr FieldDesc kAutoRoofObjFields[] = {
     FieldDesc{"Pan", NumPanel::kCellSKey, &NumPanel::Create, nullptr},
 };
 
-// A path, by names, to a value that older roofs kept on the object.
-template <class Set, const char* SetName, const char* Name>
-void IntoSet(TagPath& p) {
-  p.byName = true;
-  p.AddItem(AutoRoofObj::kCellSKey, -1, 0, SetName);
-  p.AddItem(Set::kCellSKey, -1, 0, Name);
-}
 constexpr char kData[] = "Data";
 constexpr char kRoof[] = "Roof";
 constexpr char kObjPortAxis[] = "ObjPortAxis";
@@ -50,9 +44,11 @@ constexpr char kMaxIter[] = "MaxIter";
 // (read and dropped) and the three roof values on the object itself.
 constexpr LegacyDesc kAutoRoofObjLegacy[] = {
     {FieldDesc{"Pan", ObjPanel::kCellSKey, &ObjPanel::Create, nullptr}, 5.5103, 0, nullptr},
-    {SubField<PortAxisOpt>("ObjPortAxis"), 5.5103, 2018.1, &IntoSet<AutoRoofObjOpt, kData, kObjPortAxis>},
-    {DblField("SideSlope", std::numbers::pi / 4), 5.5103, 2018.1, &IntoSet<RoofOpt, kRoof, kSideSlope>},
-    {IntField("MaxIter", 10000), 5.5103, 2018.1, &IntoSet<AutoRoofObjOpt, kData, kMaxIter>},
+    {SubField<PortAxisOpt>("ObjPortAxis"), 5.5103, 2018.1,
+     &ForwardIntoSet<AutoRoofObj, AutoRoofObjOpt, kData, kObjPortAxis>},
+    {DblField("SideSlope", std::numbers::pi / 4), 5.5103, 2018.1,
+     &ForwardIntoSet<AutoRoofObj, RoofOpt, kRoof, kSideSlope>},
+    {IntField("MaxIter", 10000), 5.5103, 2018.1, &ForwardIntoSet<AutoRoofObj, AutoRoofObjOpt, kData, kMaxIter>},
 };
 
 Tag* TagOf(const HCell* cell, int index) {

@@ -34,12 +34,6 @@ constexpr FieldDesc kNGonRoofObjFields[] = {
     FieldDesc{"Pan", NumPanel::kCellSKey, &NumPanel::Create, nullptr},
 };
 
-template <class Set, const char* SetName, const char* Name>
-void IntoSet(TagPath& p) {
-  p.byName = true;
-  p.AddItem(NGonRoofObj::kCellSKey, -1, 0, SetName);
-  p.AddItem(Set::kCellSKey, -1, 0, Name);
-}
 constexpr char kDataName[] = "Data";
 constexpr char kRoofName[] = "Roof";
 constexpr char kTipEdgeName[] = "TipEdge";
@@ -50,9 +44,11 @@ constexpr char kSideSlopeName[] = "SideSlope";
 // (read and dropped) and three roof values on the object itself.
 constexpr LegacyDesc kNGonRoofObjLegacy[] = {
     {FieldDesc{"Pan", ObjPanel::kCellSKey, &ObjPanel::Create, nullptr}, 5.5103, 0, nullptr},
-    {EnumField<ec_RoofTipEdge>("TipEdge", 0), 5.5103, 2018.1, &IntoSet<NGonRoofObjOpt, kDataName, kTipEdgeName>},
-    {IntField("Sides", 8), 5.5103, 2018.1, &IntoSet<NGonRoofObjOpt, kDataName, kSidesName>},
-    {DblField("SideSlope", std::numbers::pi / 4), 5.5103, 2018.1, &IntoSet<RoofOpt, kRoofName, kSideSlopeName>},
+    {EnumField<ec_RoofTipEdge>("TipEdge", 0), 5.5103, 2018.1,
+     &ForwardIntoSet<NGonRoofObj, NGonRoofObjOpt, kDataName, kTipEdgeName>},
+    {IntField("Sides", 8), 5.5103, 2018.1, &ForwardIntoSet<NGonRoofObj, NGonRoofObjOpt, kDataName, kSidesName>},
+    {DblField("SideSlope", std::numbers::pi / 4), 5.5103, 2018.1,
+     &ForwardIntoSet<NGonRoofObj, RoofOpt, kRoofName, kSideSlopeName>},
 };
 
 template <class V>

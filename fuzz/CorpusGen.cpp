@@ -23,6 +23,7 @@
 #include "objects/primitives/PipeObj.h"
 #include "objects/stairs/LineStairObj.h"
 #include "objects/walls/WallObj.h"
+#include "options/sets/PortAxisOpt.h"
 #include "options/sets/objects/walls/WallObjOpt.h"
 #include "objects/walls/FloorObj.h"
 #include "options/sets/library/AddLibView.h"
@@ -33,6 +34,8 @@
 #include "options/sets/objects/stairs/StepsOpt.h"
 #include "ui/panels/PanelMarkers.h"
 #include "objects/railings/RailingObj.h"
+#include "objects/roofs/AutoRoofObj.h"
+#include "objects/roofs/NGonRoofObj.h"
 #include "objects/roofs/ShinglesObj.h"
 #include "objects/roofs/ShinglesPreset.h"
 #include "options/sets/objects/railings/RailingOpt.h"
@@ -556,6 +559,50 @@ int main(int argc, char** argv) {
   oldFloorOut.put(3);
   oldFloorOut.write(reinterpret_cast<const char*>(&floorKey), 8);
   oldFloorOut.write(oldFloor.b.data(), static_cast<std::streamsize>(oldFloor.b.size()));
+
+  // An old automatic roof (5.51): the retired parent name and panel (both
+  // dropped), and the ground axis, slope and step limit it kept on itself,
+  // which move into "Data" and "Roof".
+  Payload oldRoof;
+  oldRoof.Raw(&five, 4);
+  oldRoof.Field("ParentName", StringCell::kCellSKey, parentName.b, "5.510000");
+  oldRoof.Field("Pan", ObjPanel::kCellSKey, {}, "5.510000");
+  {
+    PortAxisOpt axis;
+    *static_cast<Tag*>(axis.TagAt(0))->IntM() = 4;
+    MemBlock bytes;
+    MemBlockW bw(bytes);
+    axis.Export(bw);
+    std::vector<char> axisBytes(bytes.GetSize());
+    MemBlockR br(bytes);
+    br.ReadNextRaw(axisBytes.data(), axisBytes.size());
+    oldRoof.Field("ObjPortAxis", PortAxisOpt::kCellSKey, axisBytes, "5.510000");
+  }
+  const double roofSlope = 0.5;
+  oldRoof.Field("SideSlope", DblCell::kCellSKey,
+                std::vector<char>((const char*)&roofSlope, (const char*)&roofSlope + 8), "5.510000");
+  oldRoof.Field("MaxIter", IntCell::kCellSKey, i32(500), "5.510000");
+  const unsigned long long roofKey = AutoRoofObj::kCellSKey;
+  std::ofstream oldRoofOut(dir + "/auto_roof_obj_retired_5_51", std::ios::binary);
+  oldRoofOut.put(8);  // 5.51
+  oldRoofOut.write(reinterpret_cast<const char*>(&roofKey), 8);
+  oldRoofOut.write(oldRoof.b.data(), static_cast<std::streamsize>(oldRoof.b.size()));
+
+  // An old n-gon roof (5.51): the retired panel (dropped), and the tip or
+  // edge choice, the sides and the slope it kept on itself, which move into
+  // "Data" and "Roof".
+  Payload oldNGon;
+  oldNGon.Raw(&four, 4);
+  oldNGon.Field("Pan", ObjPanel::kCellSKey, {}, "5.510000");
+  oldNGon.Field("TipEdge", ec_RoofTipEdge::kCellSKey, i32(1), "5.510000");
+  oldNGon.Field("Sides", IntCell::kCellSKey, i32(5), "5.510000");
+  oldNGon.Field("SideSlope", DblCell::kCellSKey,
+                std::vector<char>((const char*)&roofSlope, (const char*)&roofSlope + 8), "5.510000");
+  const unsigned long long ngonKey = NGonRoofObj::kCellSKey;
+  std::ofstream oldNGonOut(dir + "/ngon_roof_obj_retired_5_51", std::ios::binary);
+  oldNGonOut.put(8);  // 5.51
+  oldNGonOut.write(reinterpret_cast<const char*>(&ngonKey), 8);
+  oldNGonOut.write(oldNGon.b.data(), static_cast<std::streamsize>(oldNGon.b.size()));
 
   // A pipe object read by its class key: a round pipe 0.2 across along a
   // locked chain of three points with rounded corners.

@@ -1,10 +1,11 @@
 // The roof solver on footprints built from bytes: star-shaped outlines,
 // orthogonal walks and free points with repeats, collinear runs and NaN,
 // each at a pitch inside (0, pi/2), solved by the whole calling order with
-// the limit 4n (RoofSkeleton::Solve).
+// the limit 4n (RoofSkeleton::Solve); and the automatic roof over closed
+// curves that may cross and nest (AutoRoofObj::AllocAutoRoof).
 //
-// Input: byte 0 the mode (% 3), byte 1 the pitch ((b + 1) / 258 of a right
-// angle), then up to 48 corners:
+// Input: byte 0 the mode (240 and above the automatic roof, else % 3), byte
+// 1 the pitch ((b + 1) / 258 of a right angle), then up to 48 corners:
 // - mode 0, star-shaped: two bytes per corner, an angle (b / 256 of a turn)
 //   and a radius (1 + b / 32); the corners are taken sorted by angle, so
 //   equal angles give corners on one ray;
@@ -18,6 +19,13 @@
 //   0xFFFE (on the line of the two previous corners, y / 1024 of their
 //   distance on) and 0xFFFD (x is NaN).
 // An outline that runs clockwise is passed as such.
+// - the automatic roof: up to four closed curves in the plane y = 1, each
+//   three bytes (centre x and z as b / 16 - 8, corner count 3 + b % 10)
+//   and two bytes per corner as in mode 0 (radius 0.5 + b / 64); a curve
+//   lying inside another one is its hole, curves that cross are cut. The
+//   driver answers true with a body whose bases face down, whose faces
+//   rise at the pitch, which closes except along holes and whose faces
+//   cover the outer outlines exactly (to 1e-6), or it answers false.
 //
 // Beyond "no crash, no hang, no leak, no undefined behaviour": the solver
 // answers true, with a roof whose faces lie on their edges' planes at the
@@ -38,6 +46,8 @@
 #include "geometry/curves/LineSegment.h"
 #include "geometry/mesh/FakeElements_testutil.h"
 #include "geometry/mesh/Polys.h"
+#include "cells/values/EnumCells.h"
+#include "objects/roofs/AutoRoofObj.h"
 #include "objects/roofs/RoofCheck_testutil.h"
 #include "objects/roofs/RoofSlope.h"
 
@@ -129,10 +139,45 @@ std::vector<V2> Free(const std::uint8_t* d, std::size_t n) {
   return out;
 }
 
+// The automatic roof over the curves of d (see the file comment).
+void AutoRoof(const std::uint8_t* d, std::size_t n, double pitch) {
+  mesh_test::FakeElements elems;
+  GObj parent(elems);
+  parent.AllocObjectTopo(true);
+  std::size_t at = 0;
+  for (int loop = 0; loop < 4 && at + 3 <= n; ++loop) {
+    const double cx = d[at] / 16.0 - 8, cz = d[at + 1] / 16.0 - 8;
+    const int corners = 3 + d[at + 2] % 10;
+    at += 3;
+    std::vector<std::pair<int, double>> polar;
+    for (int k = 0; k < corners && at + 2 <= n; ++k, at += 2) polar.push_back({d[at], 0.5 + d[at + 1] / 64.0});
+    std::stable_sort(polar.begin(), polar.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    VectorArray<Vec3<double>, double> pts;
+    for (const auto& [a, r] : polar) {
+      const double t = 2 * std::numbers::pi * a / 256;
+      pts.Add(Vec3<double>(cx + r * std::cos(t), 1, cz + r * std::sin(t)), corners);
+    }
+    if (pts.count >= 3) parent.curs.AddPolyLine(pts, true, -1, corners);
+  }
+  CSys<double> cs;
+  cs.AllocPAxisLeft(PAXIS_PY);
+  AutoRoofObj roof(elems);
+  ec_PolysType type;
+  if (!roof.AllocAutoRoof(parent, type, pitch, 10000, 0.05, 1e-9, cs)) return;
+  roof_check::RoofBody body;
+  Check(roof_check::CheckRoofBody(*roof.polys, cs, 1, pitch, 1e-6, body).empty());
+  const double filled = std::fabs(body.baseArea) + std::fabs(body.holeArea);
+  Check(body.bases > 0 && std::fabs(std::fabs(body.faceArea) - filled) <= 1e-6 * std::fmax(1.0, filled));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
+  if (data[0] >= 240) {
+    AutoRoof(data + 2, size - 2, (data[1] + 1) / 258.0 * std::numbers::pi / 2);
+    return 0;
+  }
   const int mode = data[0] % 3;
   const double pitch = (data[1] + 1) / 258.0 * std::numbers::pi / 2;
   const std::vector<V2> plan = mode == 0 ? Star(data + 2, size - 2) : mode == 1 ? Walk(data + 2, size - 2)

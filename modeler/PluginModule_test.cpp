@@ -60,10 +60,11 @@ TEST(PluginModule, TheRealPluginLoadsWithItsTable) {
   // tools, Round Corner and Round Edge, Reduce and Freeze Nurbs Legacy, the
   // Floor tool, the Line Stair tool, Move, Rotate, Scale and Mirror snap,
   // the Jitter Tool and Line Magnet, Vector, Radial and Array Clone, the
-  // Cylinder and Arc Section tools, the Distance, Angle, Area and Volume tools, and the
-  // AreaVolume and Length commands, Analyze and Mesh Info.
-  EXPECT_EQ(m.Servers().size(), 63u);
-  EXPECT_NE(ServerTableText(m).find("63 servers"), std::string::npos);
+  // Cylinder and Arc Section tools, the Distance, Angle, Area and Volume
+  // tools, the AreaVolume and Length commands, Analyze and Mesh Info, and
+  // the Auto Roof and NGon Roof tools.
+  EXPECT_EQ(m.Servers().size(), 65u);
+  EXPECT_NE(ServerTableText(m).find("65 servers"), std::string::npos);
 }
 
 TEST(PluginModule, RestartStartsTheLoadedFileAgain) {

@@ -15,6 +15,8 @@
 #include "objects/primitives/CylObj.h"
 #include "objects/primitives/PipeObj.h"
 #include "objects/railings/RailingObj.h"
+#include "objects/roofs/AutoRoofObj.h"
+#include "objects/roofs/NGonRoofObj.h"
 #include "objects/roofs/ShinglesObj.h"
 #include "objects/roofs/ShinglesPreset.h"
 #include "objects/stairs/LineStairObj.h"
@@ -42,6 +44,8 @@ void RegisterCellsOfParamObjects() {
       ZARVO_CELL_DESC(LineStairObj_DeleteLast),
       ZARVO_CELL_DESC(WallObj),
       ZARVO_CELL_DESC(FloorObj),
+      ZARVO_CELL_DESC(AutoRoofObj),
+      ZARVO_CELL_DESC(NGonRoofObj),
       ZARVO_CELL_DESC(ShinglesPresetCell),
       ZARVO_CELL_DESC(ShinglesObj),
       ZARVO_CELL_DESC(ShinglesObj_NewPreset),

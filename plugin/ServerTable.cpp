@@ -44,6 +44,8 @@
 #include "objects/railings/RoadLinesTool.h"
 #include "objects/railings/CrossWalkTool.h"
 #include "objects/walls/FloorTool.h"
+#include "objects/roofs/AutoRoofTool.h"
+#include "objects/roofs/RoofCircleTool.h"
 #include "objects/stairs/LineStairTool.h"
 
 namespace {
@@ -154,6 +156,10 @@ constexpr std::array<st_ServerTagInfo, 5> Tags(const char* user, const char* gro
     EdgeRefineActivate)                                                                            \
   X(FloorTool, SERVER_CLASS_TOOL, "FloorTool", "Floor", "ZARVO2018_Walls", nullptr,                \
     Activate_q_FloorTool)                                                                          \
+  X(AutoRoof, SERVER_CLASS_TOOL, "AutoRoof", "Auto Roof", "ZARVO2018_Roofing", nullptr,            \
+    Activate_q_AutoRoof)                                                                           \
+  X(RoofCircleTool, SERVER_CLASS_TOOL, "RoofCircleTool", "NGon Roof", "ZARVO2018_Roofing", nullptr, \
+    Activate_q_RoofCircleTool)                                                                     \
   X(MoveTool, SERVER_CLASS_TOOL, "MoveTool", "Move snap", "ZARVO2018_Modify", nullptr,             \
     Activate_q_MoveTool)                                                                           \
   X(RotTool, SERVER_CLASS_TOOL, "RotTool", "Rotate snap", "ZARVO2018_Modify", nullptr,             \

@@ -40,6 +40,16 @@ struct PlanarUVCS {
   Vec3<T> pu;
   Vec3<T> pv;
   int pol = -1;
+
+  // pv moved against the U direction by the projection of pv - origin on
+  // pu - origin, so that pv - origin keeps only its part across U and the
+  // frame is square; nothing when pu and origin coincide.
+  void FixVpnt() {
+    const Vec3<T> u = pu - origin;
+    const T uu = u.Dot(u);
+    if (!(uu > T(0))) return;
+    pv = pv - u * ((pv - origin).Dot(u) / uu);
+  }
 };
 
 template <class P, class PL, class T>

@@ -188,6 +188,28 @@ TEST(UVMaps, NewPolygonListsFromOtherMaps) {
   EXPECT_EQ(Entries(*maps.items[0], 4), (std::vector<int>{1, 0, -1}));
 }
 
+// A skew V reference loses its part along U; a frame without U keeps it.
+TEST(UVMaps, PlanarFrameMadeSquare) {
+  struct Case {
+    const char* name;
+    Vec3<double> origin, pu, pv, want;
+  };
+  const Case cases[] = {
+      {"skew", {1, 0, 0}, {3, 0, 0}, {4, 2, 1}, {1, 2, 1}},
+      {"already square", {0, 0, 0}, {0, 0, 5}, {0, 3, 0}, {0, 3, 0}},
+      {"behind the origin", {0, 0, 0}, {2, 2, 0}, {-3, 1, 0}, {-2, 2, 0}},
+      {"no U direction", {1, 1, 1}, {1, 1, 1}, {7, 8, 9}, {7, 8, 9}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlanarUVCS<double> frame{c.origin, c.pu, c.pv, 0};
+    frame.FixVpnt();
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(frame.pv[k], c.want[k], 1e-12);
+    EXPECT_EQ(frame.origin, c.origin);
+    EXPECT_EQ(frame.pu, c.pu);
+  }
+}
+
 TEST(UVMaps, PlanarMappingDividesByTheAxisLengthsOrTheWorldSizes) {
   StandInSet set;
   set.pols = {{{1, 0, 0}, {3, 0, 0}, {3, 4, 0}}};

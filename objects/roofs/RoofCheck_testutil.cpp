@@ -125,4 +125,68 @@ std::string CheckRoof(const Polys& polys, const std::vector<int>& outline, doubl
   return "";
 }
 
+std::string CheckRoofBody(const Polys& polys, const CSys<double>& cs, double level, double pitch, double tol,
+                          RoofBody& body) {
+  body = RoofBody();
+  std::string fault;
+  const auto fail = [&fault](const std::string& what) {
+    if (fault.empty()) fault = what;
+  };
+  const auto height = [&](const V3& q) { return (q - cs.origin).Dot(cs.K) - level; };
+  // Plan areas are measured along K: a loop's area-weighted normal . K / 2.
+  const auto along = [&](const V3& a, const V3& b) { return CrossRight(a, b).Dot(cs.K) / 2; };
+  std::map<std::pair<int, int>, int> edges;
+  std::map<std::pair<int, int>, bool> ofBase;
+  for (int i = 0; i < polys.pols.count; ++i) {
+    const Pol* pol = polys.pols.items[i];
+    if (!pol) continue;
+    const int m = pol->corners.count;
+    bool flat = true;
+    V3 n;
+    double area = 0;
+    for (int k = 0; k < m; ++k) {
+      const int pi = pol->corners[k];
+      const int qi = pol->corners[(k + 1) % m];
+      if (pi < 0 || qi < 0 || pi >= polys.pnts.pnt.count || qi >= polys.pnts.pnt.count) {
+        fail("polygon " + std::to_string(i) + " names no point");
+        return fault;
+      }
+      const V3& a = polys.pnts.pnt[pi].pos;
+      const V3& b = polys.pnts.pnt[qi].pos;
+      if (!(height(a) >= -tol)) fail("polygon " + std::to_string(i) + " reaches below its base");
+      flat = flat && std::fabs(height(a)) <= tol;
+      n += CrossRight(a, b);
+      area += along(a, b);
+    }
+    const double up = n.Dot(cs.K) / n.Len();
+    if (flat) {
+      ++body.bases;
+      body.baseArea += area;
+      if (!(up < -1 + tol)) fail("base " + std::to_string(i) + " does not face down");
+    } else {
+      ++body.faces;
+      body.faceArea += area;
+      if (!(std::fabs(up - std::cos(pitch)) <= tol))
+        fail("face " + std::to_string(i) + " is not at the pitch: cos " + std::to_string(up));
+    }
+    for (int k = 0; k < m; ++k) {
+      const std::pair<int, int> e{pol->corners[k], pol->corners[(k + 1) % m]};
+      ++edges[e];
+      if (flat) ofBase[e] = true;
+    }
+  }
+  for (const auto& [e, count] : edges) {
+    const auto back = edges.find({e.second, e.first});
+    const int reverse = back == edges.end() ? 0 : back->second;
+    if (count == 1 && reverse == 0 && ofBase.count(e)) {
+      ++body.holeEdges;
+      body.holeArea += along(polys.pnts.pnt[e.first].pos, polys.pnts.pnt[e.second].pos);
+    } else if (count != 1 || reverse != 1) {
+      fail("edge " + std::to_string(e.first) + "-" + std::to_string(e.second) + " used " + std::to_string(count) +
+           " times, its reverse " + std::to_string(reverse));
+    }
+  }
+  return fault;
+}
+
 }  // namespace roof_check

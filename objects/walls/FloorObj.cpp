@@ -9,6 +9,7 @@
 #include "foundation/math/CSys.h"
 #include "foundation/ownership/Index.h"
 #include "geometry/cuts/CutCurve.h"
+#include "objects/base/AutoParent.h"
 #include "objects/base/PanelTable.h"
 #include "options/DistCell.h"
 #include "options/GlobalOpt.h"
@@ -103,17 +104,9 @@ bool FloorObj::CalcObjCSys(CSys<double>& cs) {
   return true;
 }
 
-int FloorObj::CalcSuggestSelMethod() const {
-  const Tag* option = OptionTag("PickAutoParent");
-  const Tag* mode = option ? TagOf(dynamic_cast<const HCell*>(option->Get()), 0) : nullptr;
-  return mode ? mode->Int() : kSuggestNone;
-}
+int FloorObj::CalcSuggestSelMethod() const { return AutoParentSuggestMethod(); }
 
-bool FloorObj::IsSuggestValid(SSlave<Wrap>& candidate) const {
-  if (CalcSuggestSelMethod() == kSuggestNone) return true;
-  const Wrap* w = candidate.Obj();
-  return w && w->Kind() != Wrap::kKindNone;
-}
+bool FloorObj::IsSuggestValid(SSlave<Wrap>& candidate) const { return AutoParentSuggestValid(candidate); }
 
 void FloorObj::IniObj() {
   GObj::IniObj();
@@ -125,14 +118,7 @@ void FloorObj::IniObj() {
   if (Tag* mine = TagOf(this, kFloor), *o = OptionTag("Floor"); mine && o) mine->ConnectOptRecur(*o);
   if (Tag* mine = TagOf(this, kFreezeErr), *o = OptionTag("FreezeErr"); mine && o) mine->ConnectOptRecur(*o);
   if (Tag* mine = TagOf(this, kUV), *o = OptionTag("FloorUV"); mine && o) mine->ConnectOptRecur(*o);
-  if (NumPanel* panel = PanelM()) {
-    panel->AddTagsRootPath(*this, e_RootPathMode_Own);
-    Tag* autoParent = OptionTag("PickAutoParent");
-    if (auto* root = autoParent ? dynamic_cast<HCell*>(autoParent->GetM()) : nullptr)
-      panel->AddTagsRootPath(*root, e_RootPathMode_Own);
-    if (opt) panel->AddTagsRootPath(*opt, e_RootPathMode_Shared);
-    panel->Ini_DynNumPan_from_StatNumPan(FloorObj_GetNumPanel());
-  }
+  if (NumPanel* panel = PanelM()) AutoParentIniPanel(*panel, *this, FloorObj_GetNumPanel());
 }
 
 bool FloorObj::GroundFrame(CSys<double>& cs, int axis) {

@@ -25,6 +25,7 @@
 #include "cells/Tag.h"
 #include "foundation/math/CSys.h"
 #include "geometry/mesh/FakeElements_testutil.h"
+#include "objects/base/BuildTreeNodes_testutil.h"
 #include "options/Opt.h"
 #include "options/OptLeg.h"
 #include "options/sets/PortAxisOpt.h"
@@ -480,42 +481,6 @@ TEST_F(FloorObjFields, LegacyPanelOfOlderTreesIsReadAndDropped) {
   EXPECT_EQ(o.LegacyTagFindByVerNameKey(5.5, "Pan", NumPanel::kCellSKey, DBL_MAX), -1);
 }
 
-// A node whose parent is a node holding a box mesh, exported into the
-// asking object's elements.
-class BoxParent : public Wrap {
- public:
-  BoxParent(Scene& s, V3 lo, V3 hi) : Wrap(s, SSlave<GObj>(), kKindGObj), lo(lo), hi(hi) {}
-  void ExportPlatfMeshToElemIn(Elements& e) override {
-    auto* fake = dynamic_cast<FakeElements*>(&e);
-    if (!fake) return;
-    fake->kinds.clear();
-    AddBox(*fake, lo, hi);
-  }
-  BBox<double> BoxWorld(const CSys<double>*) const override {
-    BBox<double> b;
-    b.Set2Pnt(lo, hi);
-    return b;
-  }
-  V3 lo, hi;
-};
-
-class FloorNode : public Wrap {
- public:
-  FloorNode(Scene& s, GObj& o, Wrap* parent) : Wrap(s, See(o)), parent(parent) {}
-  static SSlave<GObj> See(GObj& o) {
-    SSlave<GObj> s;
-    s = &o;
-    return s;
-  }
-  SSlave<Wrap> ParentSL() const override {
-    SSlave<Wrap> s;
-    if (parent) s = parent;
-    return s;
-  }
-  bool IsParent() const override { return parent != nullptr; }
-  Wrap* parent;
-};
-
 // Inside the build tree under a parent box: one ceiling slab on its top;
 // without node or parent, or with a ground axis without frame, nothing.
 TEST_F(FloorObjFields, RefreshUnderTheParentInTheBuildTree) {
@@ -535,10 +500,12 @@ TEST_F(FloorObjFields, RefreshUnderTheParentInTheBuildTree) {
     SCOPED_TRACE(c.name);
     LwScene scene;
     FakeElements e;
-    BoxParent parent(scene, V3(0, 0, 0), V3(4, 2.5, 3));
+    node_test::MeshParent parent(
+        scene, [](FakeElements& f) { AddBox(f, V3(0, 0, 0), V3(4, 2.5, 3)); },
+        node_test::Box(V3(0, 0, 0), V3(4, 2.5, 3)));
     FloorObj o(e);
-    std::unique_ptr<FloorNode> node;
-    if (c.node) node = std::make_unique<FloorNode>(scene, o, c.parent ? &parent : nullptr);
+    std::unique_ptr<node_test::ChildNode> node;
+    if (c.node) node = std::make_unique<node_test::ChildNode>(scene, o, c.parent ? &parent : nullptr);
     *static_cast<Tag*>(o.ObjPortAxis()->TagAt(0))->IntDirt() = c.portAxis;
     o.Refresh();
     EXPECT_FALSE(o.IsDirty());

@@ -48,9 +48,6 @@ bool SetupFloor(st_FloorData& r) {
 // The clicks are the tool's own: it works without an input tool.
 const SketchCallbacks kFloorCallbacks = {&DrawFloor, &PanelFloor, &BuildFloor, &EndFloor, false};
 
-// The one viewport the mouse-downs refresh; the scene's event observes it.
-LwViewport& DownViewport(st_FloorData& r) { return r.downVp; }
-
 }  // namespace
 
 st_FloorData::st_FloorData() = default;
@@ -60,36 +57,16 @@ st_FloorData::~st_FloorData() {
 }
 
 int Activate_q_FloorTool(int version, GlobalFunc* global, void* local, void*) {
-  const int answer = SketchActivate<st_FloorData, &SetupFloor>(version, global, local, kFloorCallbacks);
-  if (answer != ACTIVATE_OK) return answer;
-  // The clicks are the tool's own: no input tool, no handles.
-  st_LWToolFuncs& f = *static_cast<LWMeshEditTool*>(local)->tool;
-  f.down = &DownFloor;
-  f.move = &MoveFloor;
-  f.event = &EventFloor;
-  f.count = nullptr;
-  f.handle = nullptr;
-  f.adjust = nullptr;
-  return answer;
+  return LegacyGroundCallbacks(SketchActivate<st_FloorData, &SetupFloor>(version, global, local, kFloorCallbacks),
+                               local, &DownFloor, &MoveFloor, &EventFloor);
 }
 
 int DownFloor(void* instance, st_LWToolEvent* event) {
   st_FloorData* r = Rec(instance);
   if (!r || !event) return 1;
-  try {
-    LwViewport& vp = DownViewport(*r);
-    vp.RefreshDown(event);
-    if (lw_scene.Obj()) lw_scene->event.Down(event, &vp);
-    if (!r->active) {
-      r->active = 1;
-      const int axis = lw_scene.Obj() ? static_cast<int>(lw_scene->event.PAxis()) : PAXIS_FREE;
-      r->groundAxis = axis >= 0 && axis < 6 ? axis : PAXIS_PY;
-    }
-    r->offsetAtDown = FloorDbl("Offset", 0.0);
-    r->thickAtDown = FloorDbl("Thickness", 0.2);
-  } catch (...) {
-  }
-  r->testCode = (event->flags & TOOLEV_ALT_BUTTON) ? TOOLTEST_CLONE : TOOLTEST_UPDATE;
+  LegacyGroundDown(*r, *event, r->active, r->groundAxis);
+  r->offsetAtDown = FloorDbl("Offset", 0.0);
+  r->thickAtDown = FloorDbl("Thickness", 0.2);
   return 1;
 }
 
@@ -110,9 +87,7 @@ void MoveFloor(void* instance, st_LWToolEvent* event) {
 
 void EventFloor(void* instance, int code) {
   st_FloorData* r = Rec(instance);
-  if (!r) return;
-  const bool resets = code == TOOLEVENT_RESET || code == TOOLEVENT_ACTIVATE || (code == TOOLEVENT_DROP && r->active);
-  if (!resets) return;
+  if (!r || !LegacyGroundResets(code, r->active != 0)) return;
   try {
     Reset(*r);
   } catch (...) {
@@ -123,16 +98,7 @@ void EventFloor(void* instance, int code) {
 
 void DrawFloor(void* instance, st_LWWireDrawAccess* access) {
   st_FloorData* r = Rec(instance);
-  if (!r) return;
-  try {
-    LwViewport vp;
-    vp.RefreshDraw(access, nullptr);
-    if (r->active && r->target)
-      for (int i = 0; i < r->target->curs.curs.count; ++i)
-        if (const Cur* c = r->target->curs.curs.items[i]) vp.DRAW_CUR(c->segs, true, 1);
-  } catch (...) {
-  }
-  SketchDrawEnd(*r);
+  if (r) LegacyDrawOutlines(*r, access, r->target ? &r->target->curs : nullptr, r->active != 0);
 }
 
 const char* BuildFloor(void* instance, st_MeshEditOp* op) {
@@ -140,15 +106,7 @@ const char* BuildFloor(void* instance, st_MeshEditOp* op) {
   if (!r || !r->active) return nullptr;
   try {
     if (r->inElems && r->source && r->target && options.Obj()) {
-      if (op && SketchMeshChanged(*r, op)) {
-        r->inElems->AddLwMesh(1, 0, SketchSnapLayerMode(), op);
-        r->source->ResetGeom();
-        r->source->AllocObjectTopo(true);
-      } else {
-        SketchUseEdit(*r, op);
-      }
-      const GObj& s = *r->source;
-      const bool any = s.curs.curs.count > 0 || (s.polys.Obj() && (s.polys->pols.count > 0 || s.polys->surfs.count > 0));
+      const bool any = LegacyReadSelection(*r, *r->source, op);
       CSys<double> frame;
       if (any && lw_wrap.Obj() && FloorObj::GroundFrame(frame, r->groundAxis)) {
         r->inElems->BuildBegin(*lw_wrap);

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,8 +21,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
 class FloorToolTest : public SketchHostTest {
  protected:
   void Activate() {
@@ -32,53 +29,19 @@ class FloorToolTest : public SketchHostTest {
   }
   st_FloorData& Rec() { return SketchHostTest::Rec<st_FloorData>(); }
 
-  // A host event at p in the view along axis (-1: a perspective view).
-  static st_LWToolEvent In(int axis, double x, double y, double z, int flags = 0) {
-    st_LWToolEvent ev = At(x, y, flags);
-    ev.cursor[2] = ev.snapped[2] = z;
-    ev.portAxis = axis;
-    // The view looks along its axis; a perspective view along none.
-    const double oblique[3] = {0.48, 0.6, 0.64};
-    for (int k = 0; k < 3; ++k) ev.viewDir[k] = ev.pickDir[k] = axis < 0 ? oblique[k] : (k == axis ? 1.0 : 0.0);
-    return ev;
-  }
   int DownIn(int axis, int flags = 0) {
-    st_LWToolEvent ev = In(axis, 2, 2.5, 1.5, flags);
+    st_LWToolEvent ev = InView(axis, 2, 2.5, 1.5, flags);
     return funcs.down(record.instance, &ev);
   }
   void Move(double dx, double dy, int flags) {
-    st_LWToolEvent ev = In(1, 2, 2.5, 1.5, flags);
+    st_LWToolEvent ev = InView(1, 2, 2.5, 1.5, flags);
     ev.dx = dx;
     ev.dy = dy;
     funcs.move(record.instance, &ev);
   }
 
   // The selected 4 x 2.5 x 3 box (Y up) on layer 1.
-  void Box() {
-    modeler::Scene next;
-    std::vector<modeler::Id> ids;
-    for (int k = 0; k < 8; ++k) {
-      const double pos[3] = {k & 1 ? 4.0 : 0.0, k & 2 ? 2.5 : 0.0, k & 4 ? 3.0 : 0.0};
-      ids.push_back(next.AddPoint(next.current, 1, pos).id);
-    }
-    next.SurfaceNamed(next.current, "Default");
-    static const int kFaces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
-    for (const auto& f : kFaces) {
-      modeler::Polygon p;
-      p.type = POLY_FACE;
-      p.surface = "Default";
-      for (int i : f) p.points.push_back(ids[i]);
-      next.AddPolygon(next.current, 1, p);
-    }
-    host.ReplaceScene(next);
-  }
-  int Polygons() const {
-    const modeler::Layer* l = host.scene.CurrentObject().FindLayer(1);
-    int n = 0;
-    if (l)
-      for (const modeler::Polygon& p : l->polygons) n += !p.removed;
-    return n;
-  }
+  void Box() { SketchHostTest::Box(Vec3<double>(0, 0, 0), Vec3<double>(4, 2.5, 3)); }
 
   Tag* Floor(const char* name) { return SketchSetField("Floor", name); }
   double FloorDbl(const char* name) { return static_cast<const DblCell*>(Floor(name)->Get())->value; }
@@ -92,13 +55,6 @@ class FloorToolTest : public SketchHostTest {
   std::optional<double> GetDouble(unsigned long cid) {
     const double* v = static_cast<const double*>(GetFloor(record.instance, cid));
     return v ? std::optional<double>(*v) : std::nullopt;
-  }
-  // The options files written into the home so far.
-  int SavedFiles() const {
-    int n = 0;
-    for (const auto& f : fs::recursive_directory_iterator(home.Root()))
-      n += f.is_regular_file() && f.path().extension().string().rfind(".cfg", 0) == 0;
-    return n;
   }
 };
 

@@ -12,4 +12,7 @@ class PortAxisOpt : public HCell {
 
  public:
   PortAxisOpt();
+  // Adopts the "PortAxis" of a message of this class (the forwarding of a
+  // retired field hands its value over so); anything else changes nothing.
+  SSlave<Cell> Processing(const Cell& message) override;
 };

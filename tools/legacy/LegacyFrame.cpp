@@ -17,6 +17,7 @@
 #include "options/OptionsFiles.h"
 #include "cells/values/ScalarCells.h"
 #include "tools/framework/BTool.h"
+#include "tools/framework/GObj.h"
 #include "tools/framework/LwScene.h"
 #include "tools/snap/CSnap.h"
 
@@ -243,6 +244,61 @@ bool LegacyReadLayer(SketchData& r, st_MeshEditOp* op, int selMode, int polType,
   }
   r.inElems->AddLwMesh(selMode, polType, layerMode, op);
   return true;
+}
+
+void LegacyGroundDown(SketchData& r, st_LWToolEvent& event, std::int32_t& active, std::int32_t& groundAxis) {
+  try {
+    r.downVp.RefreshDown(&event);
+    if (lw_scene.Obj()) lw_scene->event.Down(&event, &r.downVp);
+    if (!active) {
+      active = 1;
+      const int axis = lw_scene.Obj() ? static_cast<int>(lw_scene->event.PAxis()) : PAXIS_FREE;
+      groundAxis = axis >= 0 && axis < 6 ? axis : PAXIS_PY;
+    }
+  } catch (...) {
+  }
+  r.testCode = (event.flags & TOOLEV_ALT_BUTTON) ? TOOLTEST_CLONE : TOOLTEST_UPDATE;
+}
+
+int LegacyGroundCallbacks(int answer, void* local, int (*down)(void*, st_LWToolEvent*),
+                          void (*move)(void*, st_LWToolEvent*), void (*event)(void*, int)) {
+  if (answer != ACTIVATE_OK || !local) return answer;
+  st_LWToolFuncs& f = *static_cast<LWMeshEditTool*>(local)->tool;
+  f.down = down;
+  f.move = move;
+  f.event = event;
+  f.count = nullptr;
+  f.handle = nullptr;
+  f.adjust = nullptr;
+  return answer;
+}
+
+bool LegacyGroundResets(int code, bool active) {
+  return code == TOOLEVENT_RESET || code == TOOLEVENT_ACTIVATE || (code == TOOLEVENT_DROP && active);
+}
+
+bool LegacyReadSelection(SketchData& r, GObj& source, st_MeshEditOp* op) {
+  if (op && r.inElems && SketchMeshChanged(r, op)) {
+    r.inElems->AddLwMesh(1, 0, SketchSnapLayerMode(), op);
+    source.ResetGeom();
+    source.AllocObjectTopo(true);
+  } else {
+    SketchUseEdit(r, op);
+  }
+  const Polys* p = source.polys.Obj();
+  return source.curs.curs.count > 0 || (p && (p->pols.count > 0 || p->surfs.count > 0));
+}
+
+void LegacyDrawOutlines(SketchData& r, st_LWWireDrawAccess* access, const Curs* outlines, bool active) {
+  try {
+    LwViewport vp;
+    vp.RefreshDraw(access, nullptr);
+    if (active && outlines)
+      for (int i = 0; i < outlines->curs.count; ++i)
+        if (const Cur* c = outlines->curs.items[i]) vp.DRAW_CUR(c->segs, true, 1);
+  } catch (...) {
+  }
+  SketchDrawEnd(r);
 }
 
 // ------------------------------------------------------------------ panel

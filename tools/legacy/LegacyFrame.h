@@ -14,6 +14,7 @@
 // stored-as-given choices ("Polygon Boolean") refuse a value outside their
 // list.
 
+#include <cstdint>
 #include <vector>
 
 #include "tools/sketch/SketchServer.h"
@@ -141,6 +142,35 @@ inline double LegacyModelTol() { return SketchTolerance(); }
 // mirror writes through op from now on (its last read's edit has ended)
 // and false is answered. False, nothing read, for a null op or mirror.
 bool LegacyReadLayer(SketchData& r, st_MeshEditOp* op, int selMode, int polType, int layerMode);
+
+// ------------------------------------------------- tools on a ground axis
+// The older tools that take their clicks themselves and build along the up
+// axis of the first clicked view (floor, automatic roof) share these steps.
+
+// Their mouse-down: the record's viewport refreshed from event and the
+// scene's event filled from it; the first press while inactive makes the
+// tool active and takes the view's axis as the ground axis (Top for a view
+// without one, such as a perspective view); later presses keep it. The
+// test code becomes 4 (clone) for the alternate button, else 1. What
+// throws stays here.
+void LegacyGroundDown(SketchData& r, st_LWToolEvent& event, std::int32_t& active, std::int32_t& groundAxis);
+// Their clicks after an activation that answered 0 (ACTIVATE_OK): the
+// host's down, move and event callbacks are the tool's own, and it has no
+// count, handle or adjust. Any other answer is passed back untouched.
+int LegacyGroundCallbacks(int answer, void* local, int (*down)(void*, st_LWToolEvent*),
+                          void (*move)(void*, st_LWToolEvent*), void (*event)(void*, int));
+// Whether a host event code resets such a tool: reset and activate always,
+// a drop only while it is active.
+bool LegacyGroundResets(int code, bool active);
+// Their build's read: when the mirror reports a changed layer for op, its
+// selected geometry (the snap layer mode's layers) is read again and
+// source rebuilt from it (curves, polygons with UVs, topology); otherwise
+// the mirror writes through op from now on. Whether source then holds any
+// curve, polygon or surface.
+bool LegacyReadSelection(SketchData& r, GObj& source, st_MeshEditOp* op);
+// Their draw: the closed curves of outlines (the outlines of the last
+// build) in colour 1 while active, then the redraw flag cleared.
+void LegacyDrawOutlines(SketchData& r, st_LWWireDrawAccess* access, const Curs* outlines, bool active);
 
 // A build callback around the tool's body: what the body throws stays
 // here, and the test result ends at "nothing" either way.

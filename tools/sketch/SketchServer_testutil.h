@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,16 @@ class SketchHostTest : public ::testing::Test {
     ev.flags = flags;
     return ev;
   }
+  // A host event at (x, y, z) in the view along axis, looking along it (-1:
+  // a perspective view, looking along an oblique direction).
+  static st_LWToolEvent InView(int axis, double x, double y, double z, int flags = 0) {
+    st_LWToolEvent ev = At(x, y, flags);
+    ev.cursor[2] = ev.snapped[2] = z;
+    ev.portAxis = axis;
+    const double oblique[3] = {0.48, 0.6, 0.64};
+    for (int k = 0; k < 3; ++k) ev.viewDir[k] = ev.pickDir[k] = axis < 0 ? oblique[k] : (k == axis ? 1.0 : 0.0);
+    return ev;
+  }
   int Down(double x, double y, int flags = 0) {
     st_LWToolEvent ev = At(x, y, flags);
     return funcs.down(record.instance, &ev);
@@ -134,6 +145,41 @@ class SketchHostTest : public ::testing::Test {
       next.AddPolygon(next.current, 1, p);
     }
     host.ReplaceScene(next);
+  }
+  // A closed box from lo to hi on layer 1, its six quads facing out and
+  // every point and polygon selected as a new scene's are.
+  void Box(const Vec3<double>& lo, const Vec3<double>& hi) {
+    modeler::Scene next;
+    std::vector<modeler::Id> ids;
+    for (int k = 0; k < 8; ++k) {
+      const double pos[3] = {k & 1 ? hi.x : lo.x, k & 2 ? hi.y : lo.y, k & 4 ? hi.z : lo.z};
+      ids.push_back(next.AddPoint(next.current, 1, pos).id);
+    }
+    next.SurfaceNamed(next.current, "Default");
+    static const int kFaces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    for (const auto& f : kFaces) {
+      modeler::Polygon p;
+      p.type = POLY_FACE;
+      p.surface = "Default";
+      for (int i : f) p.points.push_back(ids[i]);
+      next.AddPolygon(next.current, 1, p);
+    }
+    host.ReplaceScene(next);
+  }
+  // The live polygons of layer 1.
+  int Polygons() const {
+    const modeler::Layer* l = host.scene.CurrentObject().FindLayer(1);
+    int n = 0;
+    if (l)
+      for (const modeler::Polygon& p : l->polygons) n += !p.removed;
+    return n;
+  }
+  // The options files written into the home so far.
+  int SavedFiles() const {
+    int n = 0;
+    for (const auto& f : std::filesystem::recursive_directory_iterator(home.Root()))
+      n += f.is_regular_file() && f.path().extension().string().rfind(".cfg", 0) == 0;
+    return n;
   }
   const modeler::Layer& Layer1() { return *host.scene.CurrentObject().FindLayer(1); }
   // The live polygons of layer 1, each as its corner positions.

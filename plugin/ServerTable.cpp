@@ -28,6 +28,9 @@
 #include "tools/nurbs/NurbsFiles.h"
 #include "tools/nurbs/RefineTool.h"
 #include "tools/nurbs/ReduceTool.h"
+#include "tools/legacy/BoolTool.h"
+#include "tools/legacy/KnifeTool.h"
+#include "tools/legacy/TrimExtendTool.h"
 #include "tools/nurbs/RoundCornTool.h"
 #include "tools/nurbs/RoundEdgeTool.h"
 #include "tools/nurbs/ValutTool.h"
@@ -154,7 +157,13 @@ constexpr std::array<st_ServerTagInfo, 5> Tags(const char* user, const char* gro
   X(RoundCornerTR, SERVER_CLASS_TOOL, "Round Corner TR", "Round Corner", "ZARVO2018_Smart",        \
     "pol", RoundCornTRActivate)                                                                    \
   X(RoundEdgeTR, SERVER_CLASS_TOOL, "Round Edge TR", "Round Edge", "ZARVO2018_Smart", nullptr,     \
-    RoundEdgeTRActivate)
+    RoundEdgeTRActivate)                                                                           \
+  X(KnifeTool, SERVER_CLASS_TOOL, "KnifeTool", "Knife Tool", "ZARVO2018_Edit", "pol",              \
+    Activate_q_KnifeTool)                                                                          \
+  X(TrimTool, SERVER_CLASS_TOOL, "TrimTool", "Trim", "ZARVO2018_Edit", "pol", Activate_q_TrimTool) \
+  X(ExtendTool, SERVER_CLASS_TOOL, "ExtendTool", "Extend", "ZARVO2018_Edit", "pol",                \
+    Activate_q_ExtendTool)                                                                         \
+  X(BoolTool, SERVER_CLASS_TOOL, "BoolTool", "Bool", "ZARVO2018_Edit", "pol", Activate_q_BoolTool)
 
 #define ZARVO_TAG_LIST(id, cls, shortName, user, group, enable, activate) \
   constexpr auto id##_tags = Tags(user, group, enable);

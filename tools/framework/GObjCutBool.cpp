@@ -153,8 +153,10 @@ bool GObj::BoolCurs(const GeomPick<double>& pick, e_RTBOOL code, double tol, con
     }
   Curs grouped(targets.curs);
   CGroups loops(grouped, groupAxis, tol);
+  // The region loops of every group: each closed region once (an outline
+  // is only the union of its regions, and counted as well it would make
+  // the inside of every region an even depth).
   Curs loopSet;
-  loops.ExportOloops(loopSet);
   loops.ExportIloops(loopSet);
   targets.AddCurs(loopSet, cutter, code, plane, 0, tol, nullptr);
   // The result may stand on the cutter's host points: it is written first.

@@ -67,33 +67,13 @@ void BoolBody(st_BoolData& r, st_MeshEditOp* op) {
 int BoolToolCode(int mode) { return (LegacyFold(mode, kBoolToolModes) + 6) % 5; }
 
 int Activate_q_BoolTool(int version, GlobalFunc* global, void* local, void*) {
-  SketchTable t{};
-  t.tool.done = &SketchDone;
-  t.tool.help = &SketchHelp;
-  t.tool.draw = &LegacyClickDraw;
-  t.tool.dirty = &SketchDirtyCb;
-  t.tool.event = &EventBool;
-  t.tool.panel = &PanelBool;
-  t.tool.down = &DownBool;
-  t.build = &BuildBool;
-  t.test = &SketchTest;
-  t.end = &EndBool;
-  return LegacyActivate<st_BoolData, &SetupBool>(version, global, local, t);
+  return LegacyActivate<st_BoolData, &SetupBool>(version, global, local,
+                                                 LegacyClickTable(&EventBool, &PanelBool, &DownBool, &BuildBool, &EndBool));
 }
 
 void EventBool(void* instance, int code) { SketchEvent(instance, code); }
 
-int DownBool(void* instance, st_LWToolEvent* event) {
-  st_BoolData* r = Rec(instance);
-  if (!r) return 1;
-  try {
-    LegacyClickDown(*r, event);
-  } catch (...) {
-  }
-  r->click = 1;
-  r->testCode = TOOLTEST_CLONE;
-  return 1;
-}
+int DownBool(void* instance, st_LWToolEvent* event) { return LegacyClickDownKeep<st_BoolData>(instance, event); }
 
 st_LWXPanel* PanelBool(void* instance) {
   static const LegacyForm form(kBoolControls);

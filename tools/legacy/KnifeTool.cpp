@@ -112,37 +112,11 @@ int Activate_q_KnifeTool(int version, GlobalFunc* global, void* local, void*) {
   return LegacyActivate<st_KnifeData, &SetupKnife>(version, global, local, t);
 }
 
-int AdjustKnife(void* instance, st_LWToolEvent* event, int index) {
-  st_KnifeData* r = Rec(instance);
-  if (!r) return index;
-  try {
-    if (r->tool && lw_scene.Obj()) {
-      lw_scene->event.Adjust(event);
-      r->tool->MouseMove(lw_scene->event, *lw_scene);
-      r->tool->Refresh();
-    }
-  } catch (...) {
-  }
-  r->testCode = TOOLTEST_UPDATE;
-  r->dirtyFlag = kSketchDirty;
-  return index;
-}
+// The sketch frame's: every drag and press reaches the tool (a press with
+// the clone flag answers 4), except where the work plane is seen edge-on.
+int AdjustKnife(void* instance, st_LWToolEvent* event, int index) { return SketchAdjust(instance, event, index); }
 
-int DownKnife(void* instance, st_LWToolEvent* event) {
-  st_KnifeData* r = Rec(instance);
-  if (!r) return 1;
-  try {
-    r->downVp.RefreshDown(event);
-    if (r->tool && lw_scene.Obj()) {
-      lw_scene->event.Down(event, &r->downVp);
-      r->tool->MouseDown(lw_scene->event, *lw_scene);
-      r->tool->Refresh();
-    }
-  } catch (...) {
-  }
-  r->testCode = event && (event->flags & kSketchCloneFlag) ? TOOLTEST_CLONE : TOOLTEST_UPDATE;
-  return 1;
-}
+int DownKnife(void* instance, st_LWToolEvent* event) { return SketchDown(instance, event); }
 
 void DrawKnife(void* instance, st_LWWireDrawAccess* access) {
   st_KnifeData* r = Rec(instance);

@@ -135,6 +135,23 @@ void LegacyClickEnd(SketchData& r) {
   r.testCode = TOOLTEST_UPDATE;
 }
 
+SketchTable LegacyClickTable(void (*event)(void*, int), st_LWXPanel* (*panel)(void*),
+                             int (*down)(void*, st_LWToolEvent*), const char* (*build)(void*, st_MeshEditOp*),
+                             void (*end)(void*, int)) {
+  SketchTable t{};
+  t.tool.done = &SketchDone;
+  t.tool.help = &SketchHelp;
+  t.tool.draw = &LegacyClickDraw;
+  t.tool.dirty = &SketchDirtyCb;
+  t.tool.event = event;
+  t.tool.panel = panel;
+  t.tool.down = down;
+  t.build = build;
+  t.test = &SketchTest;
+  t.end = end;
+  return t;
+}
+
 bool LegacyClickSetup(SketchData& r) {
   if (!options.Obj()) return false;
   r.inElems = std::make_unique<LwElements>();
@@ -145,33 +162,13 @@ bool LegacyClickSetup(SketchData& r) {
 // ------------------------------------------------------------------ Trim
 
 int Activate_q_TrimTool(int version, GlobalFunc* global, void* local, void*) {
-  SketchTable t{};
-  t.tool.done = &SketchDone;
-  t.tool.help = &SketchHelp;
-  t.tool.draw = &LegacyClickDraw;
-  t.tool.dirty = &SketchDirtyCb;
-  t.tool.event = &EventTrim;
-  t.tool.panel = &PanelTrim;
-  t.tool.down = &DownTrim;
-  t.build = &BuildTrim;
-  t.test = &SketchTest;
-  t.end = &EndTrim;
-  return LegacyActivate<st_TrimData, &SetupTrim>(version, global, local, t);
+  return LegacyActivate<st_TrimData, &SetupTrim>(version, global, local,
+                                                 LegacyClickTable(&EventTrim, &PanelTrim, &DownTrim, &BuildTrim, &EndTrim));
 }
 
 void EventTrim(void* instance, int code) { SketchEvent(instance, code); }
 
-int DownTrim(void* instance, st_LWToolEvent* event) {
-  st_TrimData* r = Rec<st_TrimData>(instance);
-  if (!r) return 1;
-  try {
-    LegacyClickDown(*r, event);
-  } catch (...) {
-  }
-  r->click = 1;
-  r->testCode = TOOLTEST_CLONE;
-  return 1;
-}
+int DownTrim(void* instance, st_LWToolEvent* event) { return LegacyClickDownKeep<st_TrimData>(instance, event); }
 
 st_LWXPanel* PanelTrim(void* instance) {
   static const LegacyForm form(kTrimControls);
@@ -223,18 +220,8 @@ void EndTrim(void* instance, int) {
 // ---------------------------------------------------------------- Extend
 
 int Activate_q_ExtendTool(int version, GlobalFunc* global, void* local, void*) {
-  SketchTable t{};
-  t.tool.done = &SketchDone;
-  t.tool.help = &SketchHelp;
-  t.tool.draw = &LegacyClickDraw;
-  t.tool.dirty = &SketchDirtyCb;
-  t.tool.event = &EventExtend;
-  t.tool.panel = &PanelExtend;
-  t.tool.down = &DownExtend;
+  SketchTable t = LegacyClickTable(&EventExtend, &PanelExtend, &DownExtend, &BuildExtend, &EndExtend);
   t.tool.up = &UpExtend;
-  t.build = &BuildExtend;
-  t.test = &SketchTest;
-  t.end = &EndExtend;
   const int answer = LegacyActivate<st_ExtendData, &SetupExtend>(version, global, local, t);
   // The tool waits for a click: nothing to build yet.
   if (answer == ACTIVATE_OK)

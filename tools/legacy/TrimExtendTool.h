@@ -44,6 +44,26 @@ bool LegacyClickSetup(SketchData& r);
 // The click tools' end: the engine's geometry and the mirror reset, the
 // options saved, test 1.
 void LegacyClickEnd(SketchData& r);
+// The click tools' host table: the frame's done, help, dirty and test, the
+// click draw, and the tool's own entries.
+SketchTable LegacyClickTable(void (*event)(void*, int), st_LWXPanel* (*panel)(void*),
+                             int (*down)(void*, st_LWToolEvent*), const char* (*build)(void*, st_MeshEditOp*),
+                             void (*end)(void*, int));
+// The down of a click tool that keeps the click for the build and answers
+// test 4 (the current result kept, a new edit begun), the clone flag or
+// not. Answers 1.
+template <class R>
+int LegacyClickDownKeep(void* instance, st_LWToolEvent* event) {
+  R* r = static_cast<R*>(instance);
+  if (!r) return 1;
+  try {
+    LegacyClickDown(*r, event);
+  } catch (...) {
+  }
+  r->click = 1;
+  r->testCode = TOOLTEST_CLONE;
+  return 1;
+}
 
 int Activate_q_TrimTool(int version, GlobalFunc* global, void* local, void* serverData);
 int Activate_q_ExtendTool(int version, GlobalFunc* global, void* local, void* serverData);

@@ -14,6 +14,10 @@
 #include "geometry/mesh/FakeElements_testutil.h"
 #include "tools/framework/GObj.h"
 #include "tools/framework/LwScene.h"
+#include "tools/snap/Ucs.h"
+#include "geometry/surfaces/GeomPick.h"
+#include "geometry/curves/Cur.h"
+#include <algorithm>
 
 namespace {
 
@@ -62,6 +66,79 @@ TEST(GObjCutPlane, WithoutViewOrStoredPlaneTheTopViewsFrame) {
   // A scene whose event has no viewport: the top view's frame too.
   LwScene scene;
   EXPECT_EQ(GObj::CutPlane(&scene).K, top.K);
+}
+
+// A mouse-down in a view: looking along axis (0 X, 1 Y, 2 Z), or, for -1,
+// a free view looking along (1, 1, -1).
+void ClickIn(LwScene& scene, LwViewport& vp, int axis) {
+  st_LWToolEvent ev{};
+  const double free[3] = {1 / std::sqrt(3.0), 1 / std::sqrt(3.0), -1 / std::sqrt(3.0)};
+  for (int k = 0; k < 3; ++k) ev.viewDir[k] = ev.pickDir[k] = axis < 0 ? free[k] : (k == axis ? 1 : 0);
+  const int right = axis == 0 ? 2 : 0, up = axis == 1 ? 2 : 1;
+  ev.pixelRight[right] = 0.01;
+  ev.pixelDown[up] = -0.01;
+  ev.portAxis = axis;
+  scene.event.Down(&ev, &vp);
+}
+
+TEST(GObjCutPlane, PrincipalViewsTheirFrameFreeViewsTheStoredWorkPlane) {
+  struct Case {
+    int axis;
+    bool stored;
+    V3 k;  // the plane's normal, up to its sign
+  };
+  const Case cases[] = {{0, false, {1, 0, 0}}, {1, false, {0, 1, 0}}, {2, false, {0, 0, 1}},
+                        {1, true, {0, 1, 0}},  {-1, false, {0, 0, 1}}, {-1, true, {1, 0, 0}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.axis << (c.stored ? " stored" : ""));
+    LwScene scene;
+    LwViewport vp;
+    if (c.stored) {
+      Ucs ucs;
+      ucs.csys.AllocPAxisLeft(PAXIS_PX);
+      ucs.csys.origin = V3(5, 0, 0);
+      scene.StoreUcs(ucs);
+    }
+    ClickIn(scene, vp, c.axis);
+    const CSys<double> plane = GObj::CutPlane(&scene);
+    EXPECT_NEAR(std::fabs(plane.K.Dot(c.k)), 1, 1e-12);
+    EXPECT_EQ(plane.origin, c.stored && c.axis < 0 ? V3(5, 0, 0) : V3(0, 0, 0));
+  }
+}
+
+TEST(GObjBoolCurs, AFreeViewGroupsTheLoopsAlongTheWorkPlanesCrossingAxis) {
+  // Two squares on the plane x = 0 sharing a unit square; the second, the
+  // cutter, is subtracted from the first. Seen along the plane's crossing
+  // axis X the loops are regions; seen along Z they are lines.
+  struct Case {
+    e_PAxis view;
+    bool cut;
+  };
+  for (const Case c : {Case{PAXIS_FREE, true}, Case{PAXIS_PX, true}, Case{PAXIS_PZ, false}}) {
+    SCOPED_TRACE(c.view);
+    FakeElements e;
+    GObj o(e);
+    o.curs.AddPolyLine(Pts({{0, 0, 0}, {0, 2, 0}, {0, 2, 2}, {0, 0, 2}}), true, 1, 4);
+    o.curs.AddPolyLine(Pts({{0, 1, 1}, {0, 3, 1}, {0, 3, 3}, {0, 1, 3}}), true, 1, 4);
+    o.curs.curs.items[0]->srcElem = 10;
+    o.curs.curs.items[1]->srcElem = 11;
+    CSys<double> plane;
+    plane.AllocPAxisLeft(PAXIS_PX);
+    const CurPick<double> second(1, 0, -1, 0.5);
+    ASSERT_TRUE(o.BoolCurs(second, RTBOOL_Subtract, kTol, plane, c.view));
+    std::vector<std::vector<V3>> written;
+    for (const auto& call : e.calls)
+      if (call.kind == 'C') written.insert(written.end(), call.items.begin(), call.items.end());
+    // The cutter goes whatever the grouping; the first square is replaced
+    // by the L it keeps only when the loops are regions.
+    EXPECT_NE(std::find(e.removed.begin(), e.removed.end(), 11), e.removed.end());
+    if (!c.cut) continue;
+    ASSERT_EQ(written.size(), 1u);
+    std::vector<V3> yz;
+    for (const V3& p : written[0]) yz.emplace_back(p.y, p.z, 0);
+    EXPECT_NEAR(Area(yz), 3, 1e-9);
+    EXPECT_NE(std::find(e.removed.begin(), e.removed.end(), 10), e.removed.end());
+  }
 }
 
 TEST(GObjKnife, LineEndsOfTwoSideBladesEachSideOneApart) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "tools/framework/Hnd.h"
 #include "tools/legacy/ClickTool_testutil.h"
 #include "tools/sketch/VectorTool.h"
@@ -144,6 +146,49 @@ TEST_F(KnifeToolTest, AVolumeBesideTheLineKeepsEveryPolygon) {
   int beside = 0;
   for (const Corners& f : faces) beside += f.front()[0] >= 3;
   EXPECT_EQ(beside, 6);
+}
+
+TEST_F(KnifeToolTest, PiecesKeepTheirUvsInterpolatedAlongTheCut) {
+  // The cube with a UV map in which every corner has (x, y) as its UV.
+  ClickLayer l;
+  l.Box({0, 0, 0}, {1, 1, 1});
+  std::string uv = "  vmaps 1\n    vmap \"TXUV\" \"UV\" 2 8 0\n";
+  for (int k = 0; k < 8; ++k)
+    uv += "      v " + std::to_string(k) + " " + std::to_string(k & 1) + " " + std::to_string((k >> 1) & 1) + "\n";
+  std::istringstream in(std::string(kNurbsSceneHead) + l.Text() + uv + "end\n");
+  modeler::Scene next;
+  std::string error;
+  ASSERT_TRUE(modeler::LoadScene(in, next, error)) << error;
+  host.ReplaceScene(next);
+  ASSERT_EQ(Activate(&Activate_q_KnifeTool), ACTIVATE_OK);
+  Build();
+  Line(-1, 2, 0.5);
+  Build();
+  ASSERT_EQ(Polygons(POLY_FACE).size(), 10u);
+  const modeler::Layer& layer = Layer1();
+  const modeler::VMap* map = layer.FindVMap(VMAP_TXUV, "UV");
+  ASSERT_NE(map, nullptr);
+  // Every corner of every face, the new ones on the cut included, carries
+  // the UV of its place: (x, y).
+  int onCut = 0;
+  for (const modeler::Polygon& p : layer.polygons) {
+    if (p.removed || p.type != POLY_FACE) continue;
+    for (modeler::Id id : p.points) {
+      const modeler::Point* q = host.scene.FindPoint(id);
+      ASSERT_NE(q, nullptr);
+      auto v = map->polyValues.find({id, p.id});
+      const std::vector<float>* uvs = v != map->polyValues.end() ? &v->second : nullptr;
+      if (!uvs) {
+        auto w = map->values.find(id);
+        ASSERT_NE(w, map->values.end()) << q->pos[0] << " " << q->pos[1] << " " << q->pos[2];
+        uvs = &w->second;
+      }
+      EXPECT_NEAR((*uvs)[0], q->pos[0], 1e-6);
+      EXPECT_NEAR((*uvs)[1], q->pos[1], 1e-6);
+      onCut += std::fabs(q->pos[1] - 0.5) < 1e-12;
+    }
+  }
+  EXPECT_EQ(onCut, 16);
 }
 
 }  // namespace

@@ -59,9 +59,9 @@ TEST(PluginModule, TheRealPluginLoadsWithItsTable) {
   // crosswalk tools, the Explode Edge and Join Edge tools, the two refine
   // tools, Round Corner and Round Edge, Reduce and Freeze Nurbs Legacy, the
   // Floor tool, the Line Stair tool, Move, Rotate, Scale and Mirror snap,
-  // and the Knife, Trim, Extend and Bool tools.
-  EXPECT_EQ(m.Servers().size(), 52u);
-  EXPECT_NE(ServerTableText(m).find("52 servers"), std::string::npos);
+  // the Knife, Trim, Extend and Bool tools, and the Extrude tool.
+  EXPECT_EQ(m.Servers().size(), 53u);
+  EXPECT_NE(ServerTableText(m).find("53 servers"), std::string::npos);
 }
 
 TEST(PluginModule, RestartStartsTheLoadedFileAgain) {

@@ -29,6 +29,7 @@
 #include "tools/nurbs/RefineTool.h"
 #include "tools/nurbs/ReduceTool.h"
 #include "tools/legacy/BoolTool.h"
+#include "tools/legacy/ExtrudeTool.h"
 #include "tools/legacy/KnifeTool.h"
 #include "tools/legacy/TrimExtendTool.h"
 #include "tools/nurbs/RoundCornTool.h"
@@ -163,7 +164,9 @@ constexpr std::array<st_ServerTagInfo, 5> Tags(const char* user, const char* gro
   X(TrimTool, SERVER_CLASS_TOOL, "TrimTool", "Trim", "ZARVO2018_Edit", "pol", Activate_q_TrimTool) \
   X(ExtendTool, SERVER_CLASS_TOOL, "ExtendTool", "Extend", "ZARVO2018_Edit", "pol",                \
     Activate_q_ExtendTool)                                                                         \
-  X(BoolTool, SERVER_CLASS_TOOL, "BoolTool", "Bool", "ZARVO2018_Edit", "pol", Activate_q_BoolTool)
+  X(BoolTool, SERVER_CLASS_TOOL, "BoolTool", "Bool", "ZARVO2018_Edit", "pol", Activate_q_BoolTool) \
+  X(ExtrudeTool, SERVER_CLASS_TOOL, "ExtrudeTool", "Extrude Tool", "ZARVO2018_Edit", "pol",         \
+    Activate_q_ExtrudeTool)
 
 #define ZARVO_TAG_LIST(id, cls, shortName, user, group, enable, activate) \
   constexpr auto id##_tags = Tags(user, group, enable);

@@ -294,6 +294,15 @@ class GObj : public Choice {
   // points for the curve's control points and their moved copies, with the
   // segment's weights. A closed curve's last strip ends on its first point.
   void ExtrudeOpenCurs_Nurbs(Curs& curs, const Vec3<double>& v);
+  // The object's geometry extruded along v, written as polygons (type 0) or
+  // NURBS surfaces (type 1) in place of every curve, polygon and surface of
+  // the object (removed after the writes): the open curve chains of the
+  // groups as side walls (curves frozen with freezeErr), the closed groups
+  // as faces (polygons with holes, or flat surfaces on their region loops)
+  // extruded into capped solids, and the object's polygons and surfaces
+  // extruded likewise (ExtrudeUV with extendMode and uv). Nothing for a v
+  // shorter than tol or not finite, or without elements.
+  void Extrude(int type, const Vec3<double>& v, double freezeErr, double tol, int extendMode, st_UV_OPTIONS* uv);
   // src (moved; without uv its UV maps dropped) and curves (moved) extruded
   // along plane's third axis from below the lowest to above the highest
   // bounding sphere of vols' volumes; nothing when vols holds none.

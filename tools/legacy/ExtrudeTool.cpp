@@ -1,5 +1,7 @@
 #include "tools/legacy/ExtrudeTool.h"
 
+#include "tools/legacy/KnifeTool.h"
+
 #include "bridge/LwElements.h"
 #include "cells/Tag.h"
 #include "cells/values/ScalarCells.h"
@@ -38,16 +40,8 @@ double FreezeErr() {
   return d ? d->value : 0.0;
 }
 
-bool SetupExtrude(st_ExtrudeToolData& r) {
-  if (!SketchMakeMirrors(r) || !SketchMakeSnap(r)) return false;
-  r.obj = std::make_unique<GObj>(*r.outElems);
-  auto* t = new VectorTool;
-  r.tool.reset(t);
-  // Both ends of the vector free.
-  BTag* mode = t->TagAt(VectorTool::kMode);
-  if (int* p = mode && mode->IsTag() ? static_cast<Tag*>(mode)->IntM() : nullptr) *p = 2;
-  return true;
-}
+// Both ends of the vector free.
+bool SetupExtrude(st_ExtrudeToolData& r) { return LegacyVectorSetup(r, r.obj, 2); }
 
 void ExtrudeBody(st_ExtrudeToolData& r, st_MeshEditOp* op) {
   if (!r.obj || !r.outElems || !options.Obj()) return;
@@ -70,22 +64,8 @@ st_ExtrudeToolData::~st_ExtrudeToolData() = default;
 VectorTool& st_ExtrudeToolData::Tool() const { return static_cast<VectorTool&>(*tool); }
 
 int Activate_q_ExtrudeTool(int version, GlobalFunc* global, void* local, void*) {
-  SketchTable t{};
-  t.tool.done = &SketchDone;
-  t.tool.help = &SketchHelp;
-  t.tool.count = &SketchCount;
-  t.tool.handle = &SketchHandle;
-  t.tool.adjust = &SketchAdjust;
-  t.tool.draw = &DrawExtrudeTool;
-  t.tool.dirty = &SketchDirtyCb;
-  t.tool.event = &SketchEvent;
-  t.tool.panel = &PanelExtrudeTool;
-  t.tool.down = &SketchDown;
-  t.build = &BuildExtrudeTool;
-  t.test = &SketchTest;
-  t.end = &EndExtrudeTool;
-  t.needsTool = true;
-  return LegacyActivate<st_ExtrudeToolData, &SetupExtrude>(version, global, local, t);
+  return LegacyActivate<st_ExtrudeToolData, &SetupExtrude>(
+      version, global, local, LegacyVectorTable(&DrawExtrudeTool, &PanelExtrudeTool, &BuildExtrudeTool, &EndExtrudeTool));
 }
 
 void DrawExtrudeTool(void* instance, st_LWWireDrawAccess* access) {

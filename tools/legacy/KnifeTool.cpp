@@ -61,16 +61,7 @@ CSys<double> KnifePlane(VectorTool& t) {
   return plane;
 }
 
-bool SetupKnife(st_KnifeData& r) {
-  if (!SketchMakeMirrors(r) || !SketchMakeSnap(r)) return false;
-  r.obj = std::make_unique<GObj>(*r.outElems);
-  auto* t = new VectorTool;
-  r.tool.reset(t);
-  // The two-handle vector with a centre handle.
-  BTag* mode = t->TagAt(VectorTool::kMode);
-  if (int* p = mode && mode->IsTag() ? static_cast<Tag*>(mode)->IntM() : nullptr) *p = 4;
-  return true;
-}
+bool SetupKnife(st_KnifeData& r) { return LegacyVectorSetup(r, r.obj, 4); }
 
 void KnifeBody(st_KnifeData& r, st_MeshEditOp* op) {
   if (!r.obj || !r.outElems) return;
@@ -93,22 +84,41 @@ st_KnifeData::~st_KnifeData() = default;
 
 VectorTool& st_KnifeData::Tool() const { return static_cast<VectorTool&>(*tool); }
 
-int Activate_q_KnifeTool(int version, GlobalFunc* global, void* local, void*) {
+bool LegacyVectorSetup(SketchData& r, std::unique_ptr<GObj>& obj, int mode) {
+  if (!SketchMakeMirrors(r) || !SketchMakeSnap(r)) return false;
+  obj = std::make_unique<GObj>(*r.outElems);
+  auto* t = new VectorTool;
+  r.tool.reset(t);
+  BTag* m = t->TagAt(VectorTool::kMode);
+  if (int* p = m && m->IsTag() ? static_cast<Tag*>(m)->IntM() : nullptr) *p = mode;
+  return true;
+}
+
+SketchTable LegacyVectorTable(void (*draw)(void*, st_LWWireDrawAccess*), st_LWXPanel* (*panel)(void*),
+                              const char* (*build)(void*, st_MeshEditOp*), void (*end)(void*, int)) {
   SketchTable t{};
   t.tool.done = &SketchDone;
   t.tool.help = &SketchHelp;
   t.tool.count = &SketchCount;
   t.tool.handle = &SketchHandle;
-  t.tool.adjust = &AdjustKnife;
-  t.tool.draw = &DrawKnife;
+  t.tool.adjust = &SketchAdjust;
+  t.tool.draw = draw;
   t.tool.dirty = &SketchDirtyCb;
   t.tool.event = &SketchEvent;
-  t.tool.panel = &PanelKnife;
-  t.tool.down = &DownKnife;
-  t.build = &BuildKnife;
+  t.tool.panel = panel;
+  t.tool.down = &SketchDown;
+  t.build = build;
   t.test = &SketchTest;
-  t.end = &EndKnife;
+  t.end = end;
   t.needsTool = true;
+  return t;
+}
+
+int Activate_q_KnifeTool(int version, GlobalFunc* global, void* local, void*) {
+  SketchTable t = LegacyVectorTable(&DrawKnife, &PanelKnife, &BuildKnife, &EndKnife);
+  // The Knife's own names for the frame's drag and press.
+  t.tool.adjust = &AdjustKnife;
+  t.tool.down = &DownKnife;
   return LegacyActivate<st_KnifeData, &SetupKnife>(version, global, local, t);
 }
 

@@ -33,6 +33,16 @@ struct st_KnifeData : SketchData {
   std::unique_ptr<GObj> obj;  // the curves and volumes (with UVs) the knife cuts
 };
 
+// What the Knife and the Extrude Tool share: the two mirrors, the snapping
+// engine over the snap mirror made the scene's, the object over the edit
+// mirror and a VectorTool in mode as the record's tool. False without
+// options or scene.
+bool LegacyVectorSetup(SketchData& r, std::unique_ptr<GObj>& obj, int mode);
+// Their host table: the sketch frame's done, help, count, handle, adjust,
+// dirty, event, down and test, and the tool's draw, panel, build and end.
+SketchTable LegacyVectorTable(void (*draw)(void*, st_LWWireDrawAccess*), st_LWXPanel* (*panel)(void*),
+                              const char* (*build)(void*, st_MeshEditOp*), void (*end)(void*, int));
+
 int Activate_q_KnifeTool(int version, GlobalFunc* global, void* local, void* serverData);
 
 // Callbacks of the host's table that differ from the frame's (public for

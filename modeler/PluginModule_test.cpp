@@ -61,10 +61,11 @@ TEST(PluginModule, TheRealPluginLoadsWithItsTable) {
   // Floor tool, the Line Stair tool, Move, Rotate, Scale and Mirror snap,
   // the Jitter Tool and Line Magnet, Vector, Radial and Array Clone, the
   // Cylinder and Arc Section tools, the Distance, Angle, Area and Volume
-  // tools, the AreaVolume and Length commands, Analyze and Mesh Info, and
-  // the Auto Roof and NGon Roof tools.
-  EXPECT_EQ(m.Servers().size(), 65u);
-  EXPECT_NE(ServerTableText(m).find("65 servers"), std::string::npos);
+  // tools, the AreaVolume and Length commands, Analyze and Mesh Info, the
+  // Auto Roof and NGon Roof tools, and the Knife, Trim, Extend, Bool and
+  // Extrude tools.
+  EXPECT_EQ(m.Servers().size(), 70u);
+  EXPECT_NE(ServerTableText(m).find("70 servers"), std::string::npos);
 }
 
 TEST(PluginModule, RestartStartsTheLoadedFileAgain) {

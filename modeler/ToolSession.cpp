@@ -285,6 +285,14 @@ void ToolSession::Cycle() {
   } else if (test == TOOLTEST_CLONE) {
     Commit();
     Rebuild();
+  } else if (test == TOOLTEST_ACCEPT) {
+    Commit();
+  }
+  // A build that accepts its own result: kept before the next event could
+  // drop it.
+  if ((test == TOOLTEST_UPDATE || test == TOOLTEST_CLONE) && record.test(record.instance) == TOOLTEST_ACCEPT) {
+    host.journal.Note("tool " + server + " accepts its result");
+    Commit();
   }
   if (funcs.dirty && funcs.dirty(record.instance)) Draw();
 }

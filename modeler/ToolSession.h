@@ -3,7 +3,9 @@
 // drives a tool: after every event, panel change or activation it asks the
 // tool's test; "update" rebuilds (the last build is dropped and build runs
 // in a fresh mesh edit over the scene as it was when the tool started or
-// last cloned), "clone" keeps the current result and builds a new one; then,
+// last cloned), "clone" keeps the current result and builds a new one,
+// "accept" keeps the current result and begins a new edit without building
+// (also right after a build that answers it); then,
 // when the tool reports itself dirty, it draws the tool once in the host's
 // view.
 //

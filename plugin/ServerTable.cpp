@@ -33,6 +33,10 @@
 #include "tools/nurbs/NurbsFiles.h"
 #include "tools/nurbs/RefineTool.h"
 #include "tools/nurbs/ReduceTool.h"
+#include "tools/legacy/BoolTool.h"
+#include "tools/legacy/ExtrudeTool.h"
+#include "tools/legacy/KnifeTool.h"
+#include "tools/legacy/TrimExtendTool.h"
 #include "tools/nurbs/RoundCornTool.h"
 #include "tools/nurbs/RoundEdgeTool.h"
 #include "tools/nurbs/ValutTool.h"
@@ -196,7 +200,15 @@ constexpr std::array<st_ServerTagInfo, 5> Tags(const char* user, const char* gro
     Activate_q_Length)                                                                             \
   X(AnalyzeTool, SERVER_CLASS_TOOL, "AnalyzeTool", "Analyze", "ZARVO2018_Analyze", nullptr,        \
     Activate_q_AnalyzeTool)                                                                        \
-  X(Info, SERVER_CLASS_TOOL, "Info", "Mesh Info", "ZARVO2018_Analyze", nullptr, Activate_q_Info)
+  X(Info, SERVER_CLASS_TOOL, "Info", "Mesh Info", "ZARVO2018_Analyze", nullptr, Activate_q_Info)   \
+  X(KnifeTool, SERVER_CLASS_TOOL, "KnifeTool", "Knife Tool", "ZARVO2018_Edit", "pol",              \
+    Activate_q_KnifeTool)                                                                          \
+  X(TrimTool, SERVER_CLASS_TOOL, "TrimTool", "Trim", "ZARVO2018_Edit", "pol", Activate_q_TrimTool) \
+  X(ExtendTool, SERVER_CLASS_TOOL, "ExtendTool", "Extend", "ZARVO2018_Edit", "pol",                \
+    Activate_q_ExtendTool)                                                                         \
+  X(BoolTool, SERVER_CLASS_TOOL, "BoolTool", "Bool", "ZARVO2018_Edit", "pol", Activate_q_BoolTool) \
+  X(ExtrudeTool, SERVER_CLASS_TOOL, "ExtrudeTool", "Extrude Tool", "ZARVO2018_Edit", "pol",         \
+    Activate_q_ExtrudeTool)
 
 #define ZARVO_TAG_LIST(id, cls, shortName, user, group, enable, activate) \
   constexpr auto id##_tags = Tags(user, group, enable);

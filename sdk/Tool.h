@@ -63,7 +63,9 @@ typedef struct st_LWToolFuncs {
 #define TOOLDIRTY_WIREFRAME 1
 #define TOOLDIRTY_HELPTEXT 2
 /* Answers of `test`. */
-enum { TOOLTEST_NOTHING = 0, TOOLTEST_UPDATE = 1, TOOLTEST_CLONE = 4 };
+/* Accept keeps the current result and ends the edit; the host begins a
+   new one without building. */
+enum { TOOLTEST_NOTHING = 0, TOOLTEST_UPDATE = 1, TOOLTEST_ACCEPT = 2, TOOLTEST_CLONE = 4 };
 /* Codes of `event`. */
 enum { TOOLEVENT_DROP = 0, TOOLEVENT_RESET = 1, TOOLEVENT_ACTIVATE = 2 };
 

@@ -40,3 +40,14 @@ inline constexpr const int (&zaxis)[8] = zpaxis;
 constexpr bool IsPrincipalAxis(int axis) { return axis >= 0 && axis <= 5; }
 // True for the free views 6 and 7.
 constexpr bool IsFreeAxis(int axis) { return axis == 6 || axis == 7; }
+
+// The principal axis a plane with normal (kx, ky, kz) is seen along when
+// curves on it are cut: that of the normal's largest component in
+// magnitude; on equal magnitudes Y wins over X and Z over both. A normal
+// that is not a number falls to Z (no comparison holds).
+inline e_PAxis CrossingAxis(double kx, double ky, double kz) {
+  const double x = kx < 0 ? -kx : kx, y = ky < 0 ? -ky : ky, z = kz < 0 ? -kz : kz;
+  if (x > y && x > z) return PAXIS_PX;
+  if (y >= x && y > z) return PAXIS_PY;
+  return PAXIS_PZ;
+}

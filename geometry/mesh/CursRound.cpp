@@ -36,12 +36,7 @@ bool Near(const V3& a, const V3& b, double tol) {
   return std::fabs(a.x - b.x) <= tol && std::fabs(a.y - b.y) <= tol && std::fabs(a.z - b.z) <= tol;
 }
 
-e_PAxis NearestAxisOf(const V3& k) {
-  const double x = std::fabs(k.x), y = std::fabs(k.y), z = std::fabs(k.z);
-  if (x > y && x > z) return static_cast<e_PAxis>(0);
-  if (y >= x && y > z) return static_cast<e_PAxis>(1);
-  return static_cast<e_PAxis>(2);
-}
+e_PAxis NearestAxisOf(const V3& k) { return CrossingAxis(k.x, k.y, k.z); }
 
 // The free end a pick names: at the curve's start for segment 0, position
 // 0, else at the end of its last segment; the ray points away from the

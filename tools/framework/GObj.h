@@ -29,6 +29,7 @@ class GeomPick;
 template <class T>
 class CSys;
 class Elements;
+class Scene;
 class Hnd;
 class NumPanel;
 struct s_PanGenHelper;
@@ -293,6 +294,15 @@ class GObj : public Choice {
   // points for the curve's control points and their moved copies, with the
   // segment's weights. A closed curve's last strip ends on its first point.
   void ExtrudeOpenCurs_Nurbs(Curs& curs, const Vec3<double>& v);
+  // The object's geometry extruded along v, written as polygons (type 0) or
+  // NURBS surfaces (type 1) in place of every curve, polygon and surface of
+  // the object (removed after the writes): the open curve chains of the
+  // groups as side walls (curves frozen with freezeErr), the closed groups
+  // as faces (polygons with holes, or flat surfaces on their region loops)
+  // extruded into capped solids, and the object's polygons and surfaces
+  // extruded likewise (ExtrudeUV with extendMode and uv). Nothing for a v
+  // shorter than tol or not finite, or without elements.
+  void Extrude(int type, const Vec3<double>& v, double freezeErr, double tol, int extendMode, st_UV_OPTIONS* uv);
   // src (moved; without uv its UV maps dropped) and curves (moved) extruded
   // along plane's third axis from below the lowest to above the highest
   // bounding sphere of vols' volumes; nothing when vols holds none.
@@ -317,7 +327,8 @@ class GObj : public Choice {
                     double tol, const CSys<double>& plane, VectorArray<Vec3<double>, double>* cutPoints);
   // Writes the outcome into the elements: mode off writes newCurs as they
   // are; any other mode writes its result, the pieces that meet end to end
-  // joined within tol into one curve, then removes the host curves the
+  // joined within tol into one curve (not those of a cut, which stay
+  // apart), then removes the host curves the
   // boolean replaces (after the write: the pieces stand on their points).
   // Nothing without elements.
   void AddCurs(Curs& regions, Curs& newCurs, e_RTBOOL mode, const CSys<double>& plane, double unused, double tol,
@@ -335,6 +346,11 @@ class GObj : public Choice {
   // miss has only its polygons without host element written (those are not
   // in the mesh yet). Nothing for cutters without polygons.
   void SliceWithPolygons(Polys& cutters, double tol);
+  // vol (with its box tree) cut by the polygons of knife and split along
+  // the cuts into pieces (UVs kept); split lists vol's polygons the pieces
+  // replace. Nothing is written. False when knife cuts none of them.
+  static bool CutVolumeWith(CutEdgLeg& vol, BBtree<Pol>& tree, CutEdgLeg& knife, Polys& pieces,
+                            DynamicArray<int>& split, double tol);
 
   // ------------------------------------- trimming and rescale (GObjTrim.cpp)
   // The region of the picked polygon's connected group that the other
@@ -357,6 +373,54 @@ class GObj : public Choice {
   // no part gives 0.
   static double TransfShape3D_DimIntervals_Evaluate(const DynamicArray<Range<double>>& in,
                                                     const DynamicArray<Range<double>>& out, double x);
+
+  // ------------------------- knife, trim and booleans by a click (GObjCutBool.cpp)
+  // The click tools find crossings in a cut plane taken from the view the
+  // scene's event was clicked in: the view's own frame for a principal
+  // view; for a free view the work plane the scene stores, else the +Z
+  // view's frame (also without a scene or a viewport).
+  static CSys<double> CutPlane(const Scene* scene);
+  // The principal axis curves on plane are cut along (PAxis.h's
+  // CrossingAxis of its K).
+  static e_PAxis CrossingAxis(const CSys<double>& plane);
+
+  // The knife lines, as pairs of end points appended to ends: a to b, then
+  // for j = 1 to n that line moved by j d s and by -j d s, with s the unit
+  // vector of normal x (a - b) (zero when a equals b, or a - b lies along
+  // the normal). A count below 0 adds no side lines.
+  static void KnifeLineEnds(VectorArray<Vec3<double>, double>& ends, const Vec3<double>& a, const Vec3<double>& b,
+                            int n, double d, const Vec3<double>& normal);
+  // The largest side-blade count a knife takes: the shared cut option may
+  // hold more, which would make the blades (and the cuts) without bound.
+  static constexpr int kMaxKnifeBlades = 512;
+  // Cuts the curves and volumes along the knife from a to b with n side
+  // blades d apart on each side (none when tol exceeds d; n is kept within
+  // 0 and kMaxKnifeBlades): the curves the lines cross are replaced by
+  // their pieces (the lines are not written), and the polygons of every
+  // volume whose box the blade reaches by the pieces they split into along
+  // the blade (the lines swept along plane's K through the volume's
+  // bounding sphere), UVs interpolated. A volume the blade misses is left
+  // untouched. Nothing for end points or a plane that are not finite, a
+  // line no longer than tol, or without elements.
+  void Knife(const Vec3<double>& a, const Vec3<double>& b, int n, double d, double tol, const CSys<double>& plane);
+  // The stretch of the picked curve between the crossings (with any curve,
+  // itself included, seen along the plane's crossing axis) nearest the
+  // pick goes: the picked curve is replaced by what remains of it. False,
+  // nothing changed, for a pick that is not a curve pick or names no
+  // curve.
+  bool TrimCurve(const GeomPick<double>& pick, const CSys<double>& plane, double tol);
+  // The picked curve, as the cutter, combined by code (add, sub, int) with
+  // the other curves lying on plane, grouped into loops along viewAxis (a
+  // principal view) or the plane's crossing axis (a free view): the
+  // consumed curves and the picked one are replaced by the result. False,
+  // nothing changed, for a pick that is not a curve pick or names no curve.
+  bool BoolCurs(const GeomPick<double>& pick, e_RTBOOL code, double tol, const CSys<double>& plane, e_PAxis viewAxis);
+  // The picked volume, as the cutter, combined by code with the other
+  // volumes (UVs kept): the consumed polygons and the cutter's are replaced
+  // by the result; with subtract and keepCut the cutter is written again,
+  // as new geometry. The volume no longer takes part in later booleans of
+  // this object. Nothing for an index naming no volume with polygons.
+  void BoolVolumes(int volume, e_RTBOOL code, bool keepCut, double tol);
 
   // ------------------------------------------ the point magnet (tools/snap/Magnet.cpp)
   // Pulls the elements' input points lying closer than threshold to the I-J

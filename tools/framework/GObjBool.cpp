@@ -15,16 +15,6 @@
 
 namespace {
 
-// The principal axis whose plane the curves are cut in: that of the largest
-// component of K in magnitude; on a tie y beats x and z beats both. A K
-// that is not a number falls to z (no comparison holds).
-e_PAxis CutAxis(const CSys<double>& plane) {
-  const double x = std::fabs(plane.K.x), y = std::fabs(plane.K.y), z = std::fabs(plane.K.z);
-  if (x > y && x > z) return PAXIS_PX;
-  if (y >= x && y > z) return PAXIS_PY;
-  return PAXIS_PZ;
-}
-
 bool HasPolygon(const Polys& p) {
   for (int i = 0; i < p.pols.count; ++i)
     if (p.pols.items[i]) return true;
@@ -35,7 +25,7 @@ bool HasPolygon(const Polys& p) {
 
 void GObj::RT_CURS_bool(Curs& result, DynamicArray<int>* cutList, Curs& regions, Curs& newCurs, e_RTBOOL mode,
                         double tol, const CSys<double>& plane, VectorArray<Vec3<double>, double>* cutPoints) {
-  const e_PAxis axis = CutAxis(plane);
+  const e_PAxis axis = CrossingAxis(plane);
   if (cutPoints) cutPoints->count = 0;
   if (mode < RTBOOL_Union || mode > RTBOOL_CutOnly) return;
   Curs& E = curs;
@@ -128,7 +118,9 @@ void GObj::AddCurs(Curs& regions, Curs& newCurs, e_RTBOOL mode, const CSys<doubl
   DynamicArray<int> cut;
   RT_CURS_bool(out, &cut, regions, newCurs, mode, tol, plane, cutPoints);
   // The pieces of one outline meet end to end: written as one curve each.
-  out.Join(tol);
+  // A cut's pieces are its result: joined, they would be the cut curve
+  // again.
+  if (mode != RTBOOL_CutOnly) out.Join(tol);
   // The pieces of a replaced curve stand on its host points: they go in
   // first, so that the removal, which takes the points of the curve along,
   // leaves the points a live piece still uses.
@@ -228,14 +220,20 @@ void GObj::SliceWithPolygons(Polys& cutters, double tol) {
       if (fresh.count > 0) elements->WritePolys(vol->pols, vol->uvMaps, &fresh);
       continue;
     }
-    knife.ReAllocEdgesMem();
-    vol->ReAllocEdgesMem();
-    knife.CUT_A_B(*vol, *tree, tol);
     Polys pieces(*elements);
     DynamicArray<int> split;
-    vol->splitPolysUV(split, pieces, false, tol);
+    CutVolumeWith(*vol, *tree, knife, pieces, split, tol);
     for (const int j : split)
       if (vol->pols.items[j]) elements->Remove(vol->pols.items[j]->elemI);
     elements->WritePolys(pieces.pols, pieces.uvMaps, nullptr);
   }
+}
+
+bool GObj::CutVolumeWith(CutEdgLeg& vol, BBtree<Pol>& tree, CutEdgLeg& knife, Polys& pieces,
+                         DynamicArray<int>& split, double tol) {
+  knife.ReAllocEdgesMem();
+  vol.ReAllocEdgesMem();
+  knife.CUT_A_B(vol, tree, tol);
+  vol.splitPolysUV(split, pieces, false, tol);
+  return split.count > 0;
 }

@@ -14,6 +14,8 @@
 #include "foundation/math/PlanarPredicates.h"
 #include "geometry/curves/BaseSegment.h"
 #include "geometry/curves/Cur.h"
+#include "geometry/cuts/CurGroup.h"
+#include "geometry/mesh/Elements.h"
 #include "geometry/surfaces/GridSurface.h"
 #include "geometry/surfaces/NSurf.h"
 #include "geometry/surfaces/NurbsSurface.h"
@@ -401,4 +403,62 @@ void GObj::extrudeCursPolysOnUCStoFitVolumes(Polys* src, Curs* curves, double fr
     curves->TranfsAddCursPoints(m);
     extrudeCurs_Polys(*curves, freezeErr, v);
   }
+}
+
+namespace {
+
+// The polygons and surfaces of p written as new geometry of e.
+void WriteAll(Elements& e, Polys& p) {
+  e.WritePolys(p.pols, p.uvMaps, nullptr);
+  e.WriteSurfaces(p.surfs, p.pnts);
+}
+
+}  // namespace
+
+void GObj::Extrude(int type, const Vec3<double>& v, double freezeErr, double tol, int extendMode,
+                   st_UV_OPTIONS* uv) {
+  Polys* own = polys.Obj();
+  if (!elements || !own || !std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) return;
+  if (tol > v.Len()) return;
+  const bool nurbs = type == 1;
+
+  // Every curve, surface and polygon of the object goes: the extrusion
+  // replaces them. They leave after the writes, which stand on their points.
+  DynamicArray<int> gone;
+  for (int i = 0; i < curs.curs.count; ++i)
+    if (const Cur* c = curs.curs.items[i]) gone.Add(c->srcElem, curs.curs.count);
+  for (int i = 0; i < own->pols.count; ++i)
+    if (const Pol* p = own->pols.items[i]) gone.Add(p->elemI, own->pols.count);
+  for (int i = 0; i < own->surfs.count; ++i)
+    if (const Surf<double>* s = own->surfs.items[i]) gone.Add(s->elemI, own->surfs.count);
+
+  // Open chains become side walls; the closed groups become faces whose
+  // extrusion brings their own walls (walls of both would stand twice).
+  Curs open;
+  for (int g = 0; g < groups.groups.count; ++g)
+    if (CurGroup* grp = groups.groups.items[g]) open.AddCurs(*open.pnts, grp->openCurs);
+  GObj walls(*elements);
+  if (nurbs)
+    walls.ExtrudeOpenCurs_Nurbs(open, v);
+  else
+    walls.extrudeCurs_Polys(open, freezeErr, v);
+  WriteAll(*elements, *walls.polys);
+
+  Polys faces(*elements);
+  if (nurbs) {
+    Curs loops;
+    for (int g = 0; g < groups.groups.count; ++g)
+      if (CurGroup* grp = groups.groups.items[g]) loops.AddCurs(*loops.pnts, grp->iloops);
+    CONVERT_Curs_Nurbs(faces, loops, tol);
+  } else {
+    CONVERT_Groups_Polys(faces, groups, freezeErr, true, v, tol, nullptr);
+  }
+  GObj caps(*elements);
+  caps.ExtrudeUV(&faces, v, extendMode, tol, uv);
+  WriteAll(*elements, *caps.polys);
+
+  GObj solid(*elements);
+  solid.ExtrudeUV(own, v, extendMode, tol, uv);
+  WriteAll(*elements, *solid.polys);
+  elements->Remove(gone);
 }

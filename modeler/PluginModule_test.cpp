@@ -60,9 +60,9 @@ TEST(PluginModule, TheRealPluginLoadsWithItsTable) {
   // tools, Round Corner and Round Edge, Reduce and Freeze Nurbs Legacy, the
   // Floor tool, the Line Stair tool, Move, Rotate, Scale and Mirror snap,
   // the Jitter Tool and Line Magnet, Vector, Radial and Array Clone, and the
-  // Cylinder tool.
-  EXPECT_EQ(m.Servers().size(), 54u);
-  EXPECT_NE(ServerTableText(m).find("54 servers"), std::string::npos);
+  // Cylinder and Sphere tools.
+  EXPECT_EQ(m.Servers().size(), 55u);
+  EXPECT_NE(ServerTableText(m).find("55 servers"), std::string::npos);
 }
 
 TEST(PluginModule, RestartStartsTheLoadedFileAgain) {

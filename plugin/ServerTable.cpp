@@ -34,6 +34,7 @@
 #include "tools/nurbs/ValutTool.h"
 #include "objects/primitives/BoxTool.h"
 #include "objects/primitives/CylinderTool.h"
+#include "objects/primitives/SphereTool.h"
 #include "objects/primitives/PipeTool.h"
 #include "objects/railings/RoadTool.h"
 #include "objects/railings/RoadLinesTool.h"
@@ -107,6 +108,8 @@ constexpr std::array<st_ServerTagInfo, 5> Tags(const char* user, const char* gro
   X(BoxTool, SERVER_CLASS_TOOL, "BoxTool", "Box", "ZARVO2018_Primitives", nullptr, Activate_q_BoxTool) \
   X(CylinderTool, SERVER_CLASS_TOOL, "CylinderTool", "Cylinder", "ZARVO2018_Primitives", nullptr,  \
     Activate_q_CylinderTool)                                                                       \
+  X(SphereTool, SERVER_CLASS_TOOL, "SphereTool", "Sphere", "ZARVO2018_Primitives", nullptr,        \
+    Activate_q_SphereTool)                                                                         \
   X(LineStairTool, SERVER_CLASS_TOOL, "LineStairTool", "Line Stair", "ZARVO2018_Stair", nullptr,   \
     Activate_q_LineStairTool)                                                                      \
   X(PipeTool, SERVER_CLASS_TOOL, "PipeTool", "Pipe", "ZARVO2018_Primitives", nullptr,              \

@@ -175,6 +175,34 @@ TEST(SphereGeometry, UvMapAndStretchMode) {
     Twin none(legacy);
     none.Build(0, 0, 1, nullptr, 0, 2);
     EXPECT_EQ(none.Geom().uvMaps.count, 0);
+
+    // The U seam on the meridian at angle 0: its points take u 0 in the
+    // first column's polygons and u 1 in the last column's, every polygon
+    // keeping its values with its corners through the object's reversal.
+    const UVMap<Polys, Pol, double>& map = *t.Geom().uvMaps.items[0];
+    const int perColumn = 4, columns = 8;
+    int seamCorners = 0;
+    for (int i = 0; i < t.Geom().pols.count; ++i) {
+      const Pol& p = *t.Geom().pols.items[i];
+      const int column = i / perColumn;
+      for (int k = 0; k < p.corners.count; ++k) {
+        Vec2<double> uv;
+        ASSERT_TRUE(map.CornerUv(uv, i, k)) << i << " " << k;
+        EXPECT_GE(uv.x, -1e-12);
+        EXPECT_LE(uv.x, 1 + 1e-12);
+        const V3 at = t.Pos(p.corners.items[k]);
+        if (std::fabs(at.y) > 1e-12 || !(at.x > 1e-12)) continue;
+        ++seamCorners;
+        if (column == 0) {
+          EXPECT_NEAR(uv.x, 0, 1e-12) << i;
+        } else {
+          EXPECT_EQ(column, columns - 1) << i;
+          EXPECT_NEAR(uv.x, 1, 1e-12) << i;
+        }
+      }
+    }
+    // Three seam points, each in two polygons of either column.
+    EXPECT_EQ(seamCorners, 2 * 3 * 2);
   }
 }
 

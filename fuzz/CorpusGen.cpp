@@ -21,6 +21,7 @@
 #include "objects/primitives/BoxObj.h"
 #include "objects/primitives/CylObj.h"
 #include "objects/primitives/PipeObj.h"
+#include "objects/primitives/SphObj.h"
 #include "objects/stairs/LineStairObj.h"
 #include "objects/walls/WallObj.h"
 #include "options/sets/PortAxisOpt.h"
@@ -456,6 +457,32 @@ int main(int argc, char** argv) {
   oldArcsecOut.write(reinterpret_cast<const char*>(&arcsecKey), 8);
   oldArcsecOut.write(oldArcsec.b.data(), static_cast<std::streamsize>(oldArcsec.b.size()));
   oldArcsecOut.close();
+  // A sphere object read by its class key: an ellipsoid of 3 sides per
+  // quarter over a complete elliptic circle, its depth 2 left in 2D.
+  SphObj sph;
+  *static_cast<Tag*>(sph.TagAt(SphObj::kSides))->IntM() = 3;
+  *static_cast<Tag*>(sph.TagAt(SphObj::kShowRad))->IntM() = 1;
+  sph.CirT()->ChangeMode(CircTool::kModeElliptic);
+  sph.CirT()->ChangeRadiusA(1.5);
+  sph.CirT()->ChangeRadiusB(0.5);
+  sph.CirT()->SetTagInt(CsTool::kPhase, 1);
+  static_cast<DblCell*>(sph.CirT()->TagAt(CsTool::kDepth)->GetM())->value = 2;
+  writeKeyed("sph_obj_current", SphObj::kCellSKey, sph);
+
+  // An old sphere object (5.5): the parent's name, the retired panel and
+  // the output kind (all dropped) before a current field.
+  Payload oldSph;
+  oldSph.Raw(&four, 4);
+  oldSph.Field("ParentName", StringCell::kCellSKey, {}, "5.500000");
+  oldSph.Field("Pan", ObjPanel::kCellSKey, {}, "5.500000");
+  oldSph.Field("PolygonsNurbs", ec_PolysType::kCellSKey, i32(1), "5.500000");
+  oldSph.Field("Sides", IntCell::kCellSKey, i32(6), "5.500000");
+  const unsigned long long sphKey = SphObj::kCellSKey;
+  std::ofstream oldSphOut(dir + "/sph_obj_retired_5_5", std::ios::binary);
+  oldSphOut.put(3);
+  oldSphOut.write(reinterpret_cast<const char*>(&sphKey), 8);
+  oldSphOut.write(oldSph.b.data(), static_cast<std::streamsize>(oldSph.b.size()));
+  oldSphOut.close();
 
   // A line stair object read by its class key: a locked chain of three
   // points, 2.5 high, on the right of the chain.

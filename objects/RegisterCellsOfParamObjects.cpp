@@ -14,6 +14,7 @@
 #include "objects/primitives/BoxObj.h"
 #include "objects/primitives/CylObj.h"
 #include "objects/primitives/PipeObj.h"
+#include "objects/primitives/SphObj.h"
 #include "objects/railings/RailingObj.h"
 #include "objects/roofs/AutoRoofObj.h"
 #include "objects/roofs/NGonRoofObj.h"
@@ -36,6 +37,7 @@ void RegisterCellsOfParamObjects() {
       ZARVO_CELL_DESC(PipeObj),
       ZARVO_CELL_DESC(PipeObj_Close),
       ZARVO_CELL_DESC(PipeObj_DeleteLast),
+      ZARVO_CELL_DESC(SphObj),
       ZARVO_CELL_DESC(RailingObj),
       ZARVO_CELL_DESC(Stair),
       ZARVO_CELL_DESC(StairObj),

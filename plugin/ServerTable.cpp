@@ -43,6 +43,7 @@
 #include "objects/primitives/ArcSectionTool.h"
 #include "objects/primitives/BoxTool.h"
 #include "objects/primitives/CylinderTool.h"
+#include "objects/primitives/SphereTool.h"
 #include "objects/primitives/PipeTool.h"
 #include "objects/railings/RoadTool.h"
 #include "objects/railings/RoadLinesTool.h"
@@ -120,6 +121,8 @@ constexpr std::array<st_ServerTagInfo, 5> Tags(const char* user, const char* gro
     Activate_q_CylinderTool)                                                                       \
   X(ArcSectionTool, SERVER_CLASS_TOOL, "ArcSectionTool", "Arc Section", "ZARVO2018_Primitives",    \
     nullptr, Activate_q_ArcSectionTool)                                                            \
+  X(SphereTool, SERVER_CLASS_TOOL, "SphereTool", "Sphere", "ZARVO2018_Primitives", nullptr,        \
+    Activate_q_SphereTool)                                                                         \
   X(LineStairTool, SERVER_CLASS_TOOL, "LineStairTool", "Line Stair", "ZARVO2018_Stair", nullptr,   \
     Activate_q_LineStairTool)                                                                      \
   X(PipeTool, SERVER_CLASS_TOOL, "PipeTool", "Pipe", "ZARVO2018_Primitives", nullptr,              \

@@ -3,11 +3,10 @@
 #include "cells/FieldTable.h"
 #include "cells/Tag.h"
 #include "cells/values/EnumCells.h"
-#include "objects/base/FieldLinks.h"
 #include "options/DistCell.h"
 #include "options/Opt.h"
 #include "options/OptLeg.h"
-#include "options/sets/objects/base/UVOpt.h"
+#include "objects/primitives/PrimObjFields.h"
 #include "tools/legacy/PrimObj.h"
 #include "tools/sketch/CircTool.h"
 #include "tools/snap/Ucs.h"
@@ -38,28 +37,6 @@ constexpr LegacyDesc kCylObjLegacy[] = {
 // The cylinder object's twin of the cylinder builders.
 constexpr PrimTwin kObjectTwin{0.0, nullptr, true};
 
-template <class V>
-V* ValueOf(const HCell* cell, int index) {
-  BTag* t = cell ? cell->TagAt(index) : nullptr;
-  return t ? dynamic_cast<V*>(t->GetM()) : nullptr;
-}
-
-Tag* TagOf(HCell* cell, int index) {
-  BTag* t = cell ? cell->TagAt(index) : nullptr;
-  return t && t->IsTag() ? static_cast<Tag*>(t) : nullptr;
-}
-
-Tag* OptionTag(HCell* root, const char* name) {
-  if (!root) return nullptr;
-  int serial = 0;
-  return TagOf(root, Opt::StatTagFind980(name, serial));
-}
-
-Tag* FieldNamed(Tag* set, const char* name) {
-  auto* cell = set ? dynamic_cast<HCell*>(set->GetM()) : nullptr;
-  return cell ? TagOf(cell, cell->FindTag(name)) : nullptr;
-}
-
 }  // namespace
 
 constinit const FieldTable CylObj::kFields{&BoolObj::kFields, kCylObjFields, kCylObjLegacy};
@@ -68,8 +45,8 @@ CylObj::CylObj() { AllocTagsOf(kFields); }
 
 CylObj::~CylObj() = default;
 
-CircTool* CylObj::CirT() const { return ValueOf<CircTool>(this, kCirT); }
-NumPanel* CylObj::PanelM() { return ValueOf<NumPanel>(this, kPan); }
+CircTool* CylObj::CirT() const { return PrimFieldValue<CircTool>(this, kCirT); }
+NumPanel* CylObj::PanelM() { return PrimFieldValue<NumPanel>(this, kPan); }
 const BTool* CylObj::Tool() const { return CirT(); }
 BTool* CylObj::ToolM() { return CirT(); }
 
@@ -85,49 +62,41 @@ void CylObj::Refresh() {
 
 void CylObj::Draw(Viewport& vp, Scene& scene) {
   GObj::Draw(vp, scene);
-  const Tag* showDim = TagOf(this, kShowDim);
+  const Tag* showDim = PrimFieldTag(this, kShowDim);
   if (CircTool* circ = CirT()) circ->DrawHelpers(vp, true, showDim && showDim->Int() != 0);
 }
 
 void CylObj::IniObj() {
   BoolObj::IniObj();
   Opt* opt = g_opt.Obj();
-  Tag* cyl = OptionTag(opt, "Cyl");
+  Tag* cyl = PrimOptionTag(opt, "Cyl");
   const struct {
     int field;
     const char* option;
   } links[] = {{kPrim, "Prim"}, {kSides, "Sides"}, {kOffset, "Offset"}};
   for (const auto& l : links)
-    if (Tag* t = TagOf(this, l.field), *o = FieldNamed(cyl, l.option); t && o) t->ConnectOptRecur(*o);
-  UVOpt* uv = UV();
-  Tag* primUv = OptionTag(opt, "PrimUV");
-  auto* primUvCell = primUv ? dynamic_cast<HCell*>(primUv->GetM()) : nullptr;
-  if (uv && primUvCell) ConnectFieldsByName(*uv, *primUvCell);
+    if (Tag* t = PrimFieldTag(this, l.field), *o = PrimSetField(cyl, l.option); t && o) t->ConnectOptRecur(*o);
+  PrimConnectUv(UV(), opt);
 
   if (CircTool* circ = CirT()) {
-    if (Tag* mode = FieldNamed(cyl, "Mode")) circ->IniMode(*mode, true);
-    Tag* prim = OptionTag(opt, "Prim");
-    if (Tag* t = TagOf(circ, CsTool::kDepthType), *o = FieldNamed(prim, "DepthType"); t && o) t->ConnectOptRecur(*o);
-    if (Tag* t = TagOf(circ, CsTool::kDepth), *o = FieldNamed(prim, "Depth"); t && o) t->ConnectOptRecur(*o);
-    if (Tag* fix = OptionTag(opt, "Fix")) circ->IniFix(*fix);
+    if (Tag* mode = PrimSetField(cyl, "Mode")) circ->IniMode(*mode, true);
+    Tag* prim = PrimOptionTag(opt, "Prim");
+    if (Tag* t = PrimFieldTag(circ, CsTool::kDepthType), *o = PrimSetField(prim, "DepthType"); t && o) t->ConnectOptRecur(*o);
+    if (Tag* t = PrimFieldTag(circ, CsTool::kDepth), *o = PrimSetField(prim, "Depth"); t && o) t->ConnectOptRecur(*o);
+    if (Tag* fix = PrimOptionTag(opt, "Fix")) circ->IniFix(*fix);
   }
 
   if (NumPanel* panel = PanelM()) {
-    panel->AddTagsRootPath(*this, e_RootPathMode_Own);
-    if (CircTool* circ = CirT()) {
-      panel->AddTagsRootPath(*circ, e_RootPathMode_Own);
-      if (circ->WorkUcs()) panel->AddTagsRootPath(*circ->WorkUcs(), e_RootPathMode_Own);
-    }
-    if (opt) panel->AddTagsRootPath(*opt, e_RootPathMode_Shared);
+    PrimAddCircRoots(*panel, *this, CirT(), opt);
     panel->Ini_DynNumPan_from_StatNumPan(CylObj_GetNumPanel());
   }
 }
 
 void CylObj::AllocCylinder() {
   const CircTool* circ = CirT();
-  const Tag* prim = TagOf(this, kPrim);
-  const Tag* sides = TagOf(this, kSides);
-  const auto* offset = ValueOf<DblCell>(this, kOffset);
+  const Tag* prim = PrimFieldTag(this, kPrim);
+  const Tag* sides = PrimFieldTag(this, kSides);
+  const auto* offset = PrimFieldValue<DblCell>(this, kOffset);
   if (!circ || !prim || !sides || !offset) return;
   st_UV_OPTIONS uv;
   FillUvOptions(uv);

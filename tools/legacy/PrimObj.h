@@ -144,6 +144,35 @@ void AllocArcSectionNurbsGeom(GObj& obj, double r, double a, double w, double d)
 // in floating point; -1 for sides below 1, an angle that is not finite, or
 // more points than kPrimMaxPoints.
 std::int64_t ArcSectionSegments(double angle, int sides);
+// The sphere or ellipsoid about the origin, polar axis Z, of semi-axes rX
+// = rA, rY = |*rB| in mode 3 (rA otherwise, rB then not read) and rZ =
+// |depth| when depth is not 0, else |rY|. sides counts segments per quarter
+// circle (polygons only).
+//
+// type 0 builds polygons, 1 NURBS surfaces, any other value nothing; both
+// then give all of geom's polygons and surfaces `colour`. rA below 1e-5, or
+// rA, the read rB or depth not finite, builds nothing and colours nothing.
+// The legacy builder's flat flag is cleared once rA passes.
+void AllocSphereGeom(Polys& geom, const PrimTwin& twin, int type, int mode, double rA, const double* rB, double depth,
+                     int sides, int colour, const char* mapName, st_UV_OPTIONS& uv);
+// The latitude-longitude mesh: the two poles, then 2n - 1 points per
+// meridian from south to north, meridian by meridian from angle 0; a
+// triangle fan at each pole and quads between, all of map attribute 1,
+// facing in (the legacy builder, whose host frame mirrors them) or out (the
+// objects: every polygon reversed with its UVs); the point-to-polygon
+// incidence; with uv.Active a UV map named mapName ("1" when null) over the
+// grid, seam at angle 0, uv.StretchMode set to 2. Points are numbered after
+// those geom already holds. Nothing for sides below 1, more than
+// kPrimMaxPoints points, or the semi-axes' faults above.
+void AllocSpherePolysGeom(Polys& geom, const PrimTwin& twin, int mode, double rA, const double* rB, double depth,
+                          int sides, const char* mapName, st_UV_OPTIONS& uv);
+// Eight rational biquadratic octant patches on the 27 points of the unit
+// cube lattice scaled by the semi-axes (only the points added here), the
+// objects' reversed.
+void AllocSphereNurbsGeom(Polys& geom, const PrimTwin& twin, int mode, double rA, const double* rB, double depth);
+// The points of a sphere of n sides per quarter, 2 + 4n (2n - 1), counted
+// in 64 bits (the largest value far past the limit); 0 below one side.
+std::int64_t SpherePointCount(int sides);
 
 // Why a pipe built nothing (PipeFaultText gives the message). A fault
 // changes nothing in the geometry, its sketch colour included.
@@ -277,6 +306,13 @@ class PrimObj : public GObj {
   // outline flag set to |d| < 1e-5 first.
   void AllocArcSection(const ec_PolysType& type, double r, double a, double w, double d, int sides, int colour,
                        const char* mapName, st_UV_OPTIONS& uv);
+  // The sphere or ellipsoid (AllocSphereGeom) into the builder's polygons,
+  // the outline flag cleared once radius A passes.
+  void AllocSphere(const ec_PolysType& type, const ec_TCirMode& mode, double rA, const double* rB, double depth,
+                   int sides, int colour, const char* mapName, st_UV_OPTIONS& uv);
+  void AllocSpherePolys(const ec_TCirMode& mode, double rA, const double* rB, double depth, int sides,
+                        const char* mapName, st_UV_OPTIONS& uv);
+  void AllocSphereNurbs(const ec_TCirMode& mode, double rA, const double* rB, double depth);
 
   // The pipe (AllocPipeGeom) into the builder's polygons, the outline flag
   // cleared once the pipe is built; corners round with threshold.

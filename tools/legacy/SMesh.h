@@ -149,6 +149,9 @@ class SPol {
   Container<Container<BaseSegment<double>>> segs;
   // The polygon's offset, made by the offset engine.
   SObject<OPol> opol;
+  // The surfaces its offset appended to the output (the offset's last
+  // step); 0 before.
+  std::int32_t drawn = 0;
 
   explicit SPol(Surf<double>& surface);
   SPol(const SPol&) = delete;
@@ -294,6 +297,10 @@ class SMesh {
   // are the output points. approximation: the tolerance of curved offsets
   // (0: off); tolerance: the model tolerance. (OPol.cpp)
   void Offset(Polys& out, OffsetMode mode, double approximation, double tolerance);
+  // The model surfaces, by index in increasing order, whose records' offsets
+  // made at least one surface: those the output replaces. A record whose
+  // offset made none leaves its surface to stand as it was.
+  void ExportReplacedSurfI(DynamicArray<int>& out) const;
   // The same with the offset polygons made by create.
   void Offset(Polys& out, OffsetMode mode, double approximation, double tolerance,
               OPol* (*create)(SPol& polygon, int flag, double tolerance));

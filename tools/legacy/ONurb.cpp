@@ -33,8 +33,11 @@ const ShaEdg* SideShaEdg(const SPol& p, int j) {
 ONurb::ONurb(SPol& polygon, double tol) : OPol(polygon) {
   NurbsSurface<double>* ns = nullptr;
   if (polygon.surf && polygon.surf->IsNSurf()) ns = static_cast<NSurf<double>*>(polygon.surf)->surf.Obj();
+  // Only a four-sided patch without holes is cut; any other NURBS polygon
+  // gives no surface and stands as it was.
+  if (polygon.pnts.count != 1 || polygon.pnts.items[0]->count != 4) ns = nullptr;
   cutSurf.MoveObj(new CutSurface<double>(ns));
-  if (!ns || polygon.pnts.count < 1) return;
+  if (!ns) return;
   const Container<SPnt>& corners = *polygon.pnts.items[0];
   const int n = corners.count;
   for (int j = 0; j < n; ++j) {
@@ -43,7 +46,7 @@ ONurb::ONurb(SPol& polygon, double tol) : OPol(polygon) {
     // A moved side is an iso line crossing the two sides next to it: the
     // cut is kept on the side after it, in that side's direction.
     auto* cut = new UniCut<double>(c->param.object->parameter, new OPolSrcObj(c));
-    cutSurf.object->MoveEdgSegUCutUnique(cut, (j + 1) % n % 4, tol);
+    cutSurf.object->MoveEdgSegUCutUnique(cut, (j + 1) % n, tol);
   }
 }
 

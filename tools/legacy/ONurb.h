@@ -5,8 +5,8 @@
 // sides, into a grid of sub-patches that share points with each other and
 // with the shared edges' chunks, written as NURBS surfaces.
 //
-// Only island 0 is read and sides count modulo 4 (other shapes are not
-// expected here). Cuts on the ends of a knot range, or repeating a cut of
+// Only a patch of four corners and no holes is cut: any other NURBS
+// polygon makes no surface (and so stays as it was). Cuts on the ends of a knot range, or repeating a cut of
 // the same direction within the tolerance, are dropped silently; a side
 // without an edge gives no stitching.
 

@@ -1,7 +1,10 @@
 #include "tools/legacy/SMesh.h"
 
 #include <cmath>
+#include <cstdint>
 #include <numbers>
+#include <unordered_map>
+#include <vector>
 
 #include "foundation/math/BRay.h"
 #include "geometry/curves/BaseSegment.h"
@@ -474,6 +477,14 @@ void SMesh::AllocFromEdges(DynamicArray<int>& removed, Container<HndParam>& hand
   map.ReAlloc(m.surfs.count);
   for (int& v : map) v = -1;
 
+  // The picked edges by their end points (the lower first), so that an edge
+  // picked again is found without comparing it with every edge so far.
+  std::unordered_map<std::uint64_t, std::vector<int>> byEnds;
+  auto endsKey = [](const BaseSegment<double>& s) {
+    const std::uint32_t a = static_cast<std::uint32_t>(s.Pnt(0));
+    const std::uint32_t b = static_cast<std::uint32_t>(s.Pnt(s.Count() - 1));
+    return a < b ? (std::uint64_t{a} << 32) | b : (std::uint64_t{b} << 32) | a;
+  };
   for (int i = 0; i < handles.count; ++i) {
     HndParam* h = handles.items[i];
     const GeomPick<double>* pick = h ? h->pick.object : nullptr;
@@ -484,10 +495,12 @@ void SMesh::AllocFromEdges(DynamicArray<int>& removed, Container<HndParam>& hand
     s = m.ClonePickEdgSeg(*pick);
     if (!s.Obj() || IsDegenerate(*s)) continue;
     bool known = false;
-    for (int j = 0; j < edgs.count && !known; ++j) known = edgs.items[j] && edgs.items[j]->IsEdgPnt(*s);
+    std::vector<int>& same = byEnds[endsKey(*s)];
+    for (const int j : same) known = known || (edgs.items[j] && edgs.items[j]->IsEdgPnt(*s));
     if (known) continue;
     handles.items[i] = nullptr;
     auto* e = new SEdg(s->Clone(), h, 1);
+    same.push_back(edgs.count);
     Append(edgs, e, 8);
     SEdg::CreateIncidSPolys(pols, map, m, *e->seg);
     e->IniSPol(pols, map, m, *e->seg);

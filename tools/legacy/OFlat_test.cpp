@@ -108,6 +108,19 @@ double LineDist(const V3& p, const V3& a, const V3& b) {
   return x.Len() / d.Len();
 }
 
+// The mesh of the handles over a model, offset into out.
+struct Offsetting {
+  SMesh mesh;
+  mesh_test::FakeElements e;
+  Polys out{e};
+  Offsetting(Model& md, Container<HndParam>& hs, OffsetMode mode = OffsetMode_Both,
+             OPol* (*create)(SPol&, int, double) = &OPol::Create)
+      : mesh(nullptr, md.m) {
+    Build(mesh, hs);
+    mesh.Offset(out, mode, 0, kTol, create);
+  }
+};
+
 // Two unit squares side by side, the shared edge at x = 1, and what the
 // offset of one picked side of the first makes.
 struct Pair {
@@ -235,11 +248,8 @@ TEST(OFlat, AMovedHoleGivesABandOutlinedByTheMovedHole) {
                         {{md.P(1, 1), md.P(1, 2), md.P(2, 2), md.P(2, 1)}});
   Container<HndParam> hs;
   for (int e = 0; e < 4; ++e) AddEdgeHandle(hs, o, 1, e, 0.25);
-  SMesh mesh(nullptr, md.m);
-  Build(mesh, hs);
-  mesh_test::FakeElements e;
-  Polys out(e);
-  mesh.Offset(out, OffsetMode_Both, 0, kTol);
+  Offsetting run(md, hs);
+  const Polys& out = run.out;
   ASSERT_EQ(out.surfs.count, 2);
   ExpectClosedLoops(out);
   // The inner surface: the outline with the grown hole.
@@ -268,11 +278,8 @@ TEST(OFlat, AZeroLengthSideIsPassedOver) {
   const int f = md.Flat({md.P(0, 0), q, q, md.P(1, 1), md.P(0, 1)});
   Container<HndParam> hs;
   AddEdgeHandle(hs, f, 0, 0, 0.25);
-  SMesh mesh(nullptr, md.m);
-  Build(mesh, hs);
-  mesh_test::FakeElements e;
-  Polys out(e);
-  mesh.Offset(out, OffsetMode_Both, 0, kTol);
+  Offsetting run(md, hs);
+  const Polys& out = run.out;
   ASSERT_EQ(out.surfs.count, 2);
   ExpectClosedLoops(out);
   EXPECT_NEAR(TotalArea(out), 1, 1e-12);
@@ -313,11 +320,8 @@ TEST(OFlat, EverySurfaceTakesTheSourceElementAndColourAndFacesItsNormal) {
     Container<HndParam> hs;
     AddEdgeHandle(hs, f, 0, 0, 0.25);
     AddEdgeHandle(hs, f, 0, 1, 0.25);
-    SMesh mesh(nullptr, md.m);
-    Build(mesh, hs);
-    mesh_test::FakeElements e;
-    Polys out(e);
-    mesh.Offset(out, OffsetMode_Both, 0, kTol);
+    Offsetting run(md, hs);
+    const Polys& out = run.out;
     ASSERT_EQ(out.surfs.count, 2);
     for (int i = 0; i < out.surfs.count; ++i) {
       const Surf<double>& g = *out.surfs.items[i];
@@ -420,15 +424,12 @@ TEST(OFlat, RoundCornerReplacesTheTwoSidesAtTheCorner) {
     const int f = md.Flat({md.P(0, 0), md.P(1, 0), far, md.P(0, 1)});
     Container<HndParam> hs;
     AddEdgeHandle(hs, f, 0, 0, 0.25);
-    SMesh mesh(nullptr, md.m);
-    Build(mesh, hs);
     RoundPlan plan;
     plan.modelPoint = far;
     plan.how = c.how;
     roundPlan = &plan;
-    mesh_test::FakeElements e;
-    Polys out(e);
-    mesh.Offset(out, OffsetMode_Both, 0, kTol, &MakeRounding);
+    Offsetting run(md, hs, OffsetMode_Both, &MakeRounding);
+    const Polys& out = run.out;
     roundPlan = nullptr;
     ASSERT_TRUE(plan.called);
     EXPECT_EQ(plan.result, c.rounded);

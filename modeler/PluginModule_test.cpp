@@ -57,10 +57,11 @@ TEST(PluginModule, TheRealPluginLoadsWithItsTable) {
   // and Join tools with their commands, the Cap Hole tool, the NURBS file
   // commands, the Valut tool, Drag & Weight, the road, road line and
   // crosswalk tools, the Explode Edge and Join Edge tools, the two refine
-  // tools, Round Corner and Round Edge, Reduce and Freeze Nurbs Legacy, the
-  // Floor tool, the Line Stair tool, and Move, Rotate, Scale and Mirror snap.
-  EXPECT_EQ(m.Servers().size(), 48u);
-  EXPECT_NE(ServerTableText(m).find("48 servers"), std::string::npos);
+  // tools, Round Corner and Round Edge, Reduce, Freeze Nurbs Legacy and
+  // Offset Legacy, the Floor tool, the Line Stair tool, and Move, Rotate,
+  // Scale and Mirror snap.
+  EXPECT_EQ(m.Servers().size(), 49u);
+  EXPECT_NE(ServerTableText(m).find("49 servers"), std::string::npos);
 }
 
 TEST(PluginModule, RestartStartsTheLoadedFileAgain) {

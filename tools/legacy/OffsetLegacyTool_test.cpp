@@ -227,6 +227,21 @@ TEST_F(OffsetToolTest, ASmallDistanceMovesPolygonEdgesButNoCurve) {
   EXPECT_NEAR(a[0] + a[1] + a[2], 2, 1e-9);
 }
 
+// Regression: a polygon whose offset makes no surface was removed from the
+// layer with the others; it now stays as it was.
+TEST_F(OffsetToolTest, OffsetFailedPolygonStaysInTheLayer) {
+  Layer(QuadPair("1"));
+  ASSERT_EQ(Activate(&Activate_OffsetLegacy), ACTIVATE_OK);
+  Build();
+  // More than half the quad's width from every side: its offset collapses.
+  EXPECT_EQ(SetD(kOffsetCtlDist, 0.6), XPSET_REDRAW);
+  Build();
+  ExpectAreas(FaceAreas(), {1, 1});
+  const std::vector<Corners> faces = Polygons(POLY_FACE);
+  ASSERT_EQ(faces.size(), 2u);
+  EXPECT_EQ(host.StaleWrites(), 0);
+}
+
 TEST_F(OffsetToolTest, ABuildWithNothingSelectedWritesNothingAndEndsItsEdit) {
   Layer(QuadPair("0"));
   ASSERT_EQ(Activate(&Activate_OffsetLegacy), ACTIVATE_OK);

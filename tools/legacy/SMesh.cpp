@@ -19,6 +19,7 @@
 #include "geometry/surfaces/NurbsSurface.h"
 #include "tools/legacy/HndParam.h"
 #include "tools/legacy/OPol.h"
+#include "tools/legacy/RoundSurface.h"
 
 namespace {
 
@@ -203,26 +204,8 @@ bool SPnt::InitializeOffsetParam(double distance, const double* parameter, doubl
     if (!p->surf->IsNSurf()) return false;
     const NurbsSurface<double>* ns = static_cast<const NSurf<double>*>(p->surf)->surf.Obj();
     const BaseSegment<double>* side = Seg();
-    if (!ns || !side) return false;
-    NurbsSegment<double> iso;
-    if (ns->CalcIsoSeg(iso, pos.corner, side->MidT()) < 0 || !iso.Knot()) return false;
-    using Arc = LenArc<double, BaseSegment<double>>;
-    Arc::Table table;
-    Arc::AllocLen(table, iso, *iso.Knot(), tolerance);
-    if (iso.Count() > 2 && table.count == 0) return false;
-    const double total = Arc::CalcLength(table, iso);
-    const double s = iso.StartT(), e = iso.EndT();
-    // Sides 0 and 3 run their iso lines away from the side, sides 1 and 2
-    // towards it: those measure from the far end and mirror the result, so
-    // that every side's parameter counts from the side itself.
-    const bool fromStart = pos.corner == 0 || pos.corner == 3;
-    if (!(distance < total))
-      t = e;
-    else if (fromStart)
-      t = Arc::CalcLengthT(table, iso, distance);
-    else
-      t = s + e - Arc::CalcLengthT(table, iso, total - distance);
-    if (!std::isfinite(t)) return false;
+    if (!ns || !side || !RoundSurface<double>::CalcIsoArcT(t, *ns, pos.corner, side->MidT(), distance, tolerance))
+      return false;
   }
   auto* np = new NOffsetParam<double>;
   np->offset = distance;

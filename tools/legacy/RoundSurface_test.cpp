@@ -8,8 +8,11 @@
 
 #include <cmath>
 #include <numbers>
+#include <utility>
 
+#include "cells/values/EnumCells.h"
 #include "geometry/curves/LineSegment.h"
+#include "geometry/offsets/OffsetSegLegacy.h"
 #include "tools/legacy/SMesh_testutil.h"
 
 namespace {
@@ -159,6 +162,75 @@ TEST(RoundSurface, FilletIsoNurbsNoFootIsFailure) {
   // A chord whose direction misses the far floor within the radius.
   EXPECT_FALSE(RS::CalculateChamferIsoNurbs(uvA, uvB, c.Wall(), PatchOf(c.md, floor), 0, 0, 0.25, 1e-6));
   EXPECT_EQ(uvB.x, 4);
+}
+
+}  // namespace
+
+namespace {
+
+const ec_RoundMode& Mode(int m) {
+  static ec_RoundMode modes[3];
+  *modes[m].IntM() = m;
+  return modes[m];
+}
+
+// A floor square and a square beside it across the edge y = 1, standing
+// up (a 90 degree edge) or lying on (coplanar); the shared edge picked with
+// radius R; the offsets each side gets.
+std::pair<double, double> FlatOffsets(bool standing, int mode, double R) {
+  Model md;
+  const int a0 = md.P(0, 1), a1 = md.P(1, 1);
+  const int f = md.Flat({md.P(0, 0), md.P(1, 0), a1, a0});
+  if (standing)
+    md.Flat({a0, a1, md.P(1, 1, 1), md.P(0, 1, 1)});
+  else
+    md.Flat({a0, a1, md.P(1, 2), md.P(0, 2)});
+  Container<HndParam> hs;
+  AddEdgeHandle(hs, f, 0, 2, R);
+  SMesh mesh(nullptr, md.m);
+  Build(mesh, hs);
+  SEdg* e = EdgeBetween(mesh, a0, a1);
+  EXPECT_TRUE(e && e->pnts[0].Obj() && e->pnts[1].Obj());
+  if (!e || !e->pnts[0].Obj() || !e->pnts[1].Obj()) return {-1, -1};
+  e->InitializeOffsetParams(Mode(mode), 1e-6);
+  const NOffsetParam<double>* p0 = e->pnts[0]->param.object;
+  const NOffsetParam<double>* p1 = e->pnts[1]->param.object;
+  EXPECT_TRUE(p0 && p1);
+  if (!p0 || !p1) return {-1, -1};
+  EXPECT_EQ(p0->kind, 1);
+  return {p0->offset, p1->offset};
+}
+
+TEST(RoundEdgeOffsets, FlatFacesAreTrimmedByTheRoundsWidth) {
+  const double R = 0.2;
+  struct Case {
+    const char* name;
+    bool standing;
+    int mode;
+    double want;
+  } cases[] = {{"fillet, 90 degrees", true, 0, R},        {"chamfer, 90 degrees", true, 1, R / std::sqrt(2.0)},
+               {"blend, 90 degrees", true, 2, R},         {"fillet, coplanar", false, 0, 0},
+               {"chamfer, coplanar", false, 1, 0},        {"blend, coplanar", false, 2, R}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto [a, b] = FlatOffsets(c.standing, c.mode, R);
+    EXPECT_NEAR(a, c.want, 1e-12);
+    EXPECT_NEAR(b, c.want, 1e-12);
+  }
+  // A precision above the radius sets nothing.
+  Model md;
+  const int a0 = md.P(0, 1), a1 = md.P(1, 1);
+  const int f = md.Flat({md.P(0, 0), md.P(1, 0), a1, a0});
+  md.Flat({a0, a1, md.P(1, 1, 1), md.P(0, 1, 1)});
+  Container<HndParam> hs;
+  AddEdgeHandle(hs, f, 0, 2, 1e-8);
+  SMesh mesh(nullptr, md.m);
+  Build(mesh, hs);
+  SEdg* e = EdgeBetween(mesh, a0, a1);
+  ASSERT_TRUE(e && e->pnts[0].Obj() && e->pnts[1].Obj());
+  e->InitializeOffsetParams(Mode(0), 1e-6);
+  EXPECT_EQ(e->pnts[0]->param.object, nullptr);
+  EXPECT_EQ(e->pnts[1]->param.object, nullptr);
 }
 
 }  // namespace

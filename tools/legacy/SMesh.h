@@ -42,6 +42,7 @@ template <class T>
 struct NOffsetParam;
 class OPol;
 class ShaEdg;
+class ec_RoundMode;
 class SPol;
 class SEdg;
 enum OffsetMode : int;
@@ -239,6 +240,13 @@ class SEdg {
   // points.
   static void CreateIncidSPolys(Container<SPol>& pols, DynamicArray<int>& map, const Polys& model,
                                 const BaseSegment<double>& segment);
+  // The offsets a round of radius R (the handle's distance) needs on the
+  // edge's two faces, set on corners [0] and [1]: a distance on a flat
+  // face, the cut parameter on a NURBS face (the round surface solvers give
+  // it). Nothing without both corners or a handle, or when precision
+  // exceeds R; a mixed flat and NURBS solve that fails gives both corners
+  // 0, a NURBS pair's failed solve leaves them as they were. (RoundEdg.cpp)
+  void InitializeOffsetParams(const ec_RoundMode& mode, double precision);
   // Attaches this edge to every record whose surface runs segment.
   void IniSPol(Container<SPol>& pols, const DynamicArray<int>& map, const Polys& model,
                const BaseSegment<double>& segment);

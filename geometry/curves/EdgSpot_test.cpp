@@ -80,3 +80,26 @@ TEST(EdgSpot, AnEndTangentReplacesTheSideOnlyWhereTheEndMeetsNoNeighbour) {
 }
 
 }  // namespace
+
+#include "foundation/containers/ArraySearch.h"
+#include "geometry/curves/LineSegment.h"
+#include "geometry/curves/NurbsSegment.h"
+#include "geometry/mesh/Points.h"
+
+namespace {
+
+TEST(SegmentsEqual, SamePointsAtEveryPositionWhateverTheKindOrPlace) {
+  Points<double> pts;
+  for (int i = 0; i < 4; ++i) pts.AddNewPoint(V3(i, 0, 0), 4);
+  LineSegment<double> a(pts, 0, 1), same(pts, 0, 1), reversed(pts, 1, 0), other(pts, 0, 2);
+  // Moved away but naming the same points.
+  LineSegment<double> moved(pts, 0, 1);
+  moved.Move(V3(5, 5, 5));
+  const BaseSegment<double>& s = a;
+  EXPECT_TRUE(IsEqualOpArray(s, static_cast<const BaseSegment<double>&>(same)));
+  EXPECT_TRUE(IsEqualOpArray(s, static_cast<const BaseSegment<double>&>(moved)));
+  EXPECT_FALSE(IsEqualOpArray(s, static_cast<const BaseSegment<double>&>(reversed)));
+  EXPECT_FALSE(IsEqualOpArray(s, static_cast<const BaseSegment<double>&>(other)));
+}
+
+}  // namespace

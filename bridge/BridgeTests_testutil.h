@@ -16,10 +16,12 @@ class Wrap;
 
 namespace bridge_test {
 
-// The mirror only hands its Wrap on, never reads it: any address serves.
+// The mirror only hands its Wrap on, never reads it: any address aligned
+// as a Wrap's would be serves (an int's may not be, which the sanitizer
+// rejects once the stand-in lands on an odd word).
 inline Wrap& TheWrap() {
-  static int standIn = 0;
-  return *reinterpret_cast<Wrap*>(&standIn);
+  alignas(16) static unsigned char standIn[16] = {};
+  return *reinterpret_cast<Wrap*>(standIn);
 }
 
 template <class T>

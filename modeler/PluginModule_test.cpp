@@ -60,12 +60,12 @@ TEST(PluginModule, TheRealPluginLoadsWithItsTable) {
   // tools, Round Corner and Round Edge, Reduce and Freeze Nurbs Legacy, the
   // Floor tool, the Line Stair tool, Move, Rotate, Scale and Mirror snap,
   // the Jitter Tool and Line Magnet, Vector, Radial and Array Clone, the
-  // Cylinder, Sphere and Arc Section tools, the Distance, Angle, Area and Volume
-  // tools, the AreaVolume and Length commands, Analyze and Mesh Info, the
+  // Cylinder, Sphere and Arc Section tools, the Distance, Angle, Area and
+  // Volume tools, the AreaVolume and Length commands, Analyze and Mesh Info, the
   // Auto Roof and NGon Roof tools, and the Knife, Trim, Extend, Bool and
-  // Extrude tools.
-  EXPECT_EQ(m.Servers().size(), 71u);
-  EXPECT_NE(ServerTableText(m).find("71 servers"), std::string::npos);
+  // Extrude tools, and Offset Legacy.
+  EXPECT_EQ(m.Servers().size(), 72u);
+  EXPECT_NE(ServerTableText(m).find("72 servers"), std::string::npos);
 }
 
 TEST(PluginModule, RestartStartsTheLoadedFileAgain) {

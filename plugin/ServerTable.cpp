@@ -37,6 +37,7 @@
 #include "tools/legacy/ExtrudeTool.h"
 #include "tools/legacy/KnifeTool.h"
 #include "tools/legacy/TrimExtendTool.h"
+#include "tools/legacy/OffsetLegacyTool.h"
 #include "tools/nurbs/RoundCornTool.h"
 #include "tools/nurbs/RoundEdgeTool.h"
 #include "tools/nurbs/ValutTool.h"
@@ -147,6 +148,8 @@ constexpr std::array<st_ServerTagInfo, 5> Tags(const char* user, const char* gro
   X(Reduce, SERVER_CLASS_TOOL, "Reduce", "Reduce", "ZARVO2018_Detail", "pol", Activate_q_Reduce)   \
   X(FreezeNurbsTool, SERVER_CLASS_TOOL, "FreezeNurbsTool", "Freeze Nurbs Legacy",                  \
     "ZARVO2018_Convert", "pol", Activate_q_FreezeNurbsTool)                                        \
+  X(OffsetLegacy, SERVER_CLASS_TOOL, "Offset legacy", "Offset Legacy", "ZARVO2018_Edit", "pol",    \
+    Activate_OffsetLegacy)                                                                         \
   X(Drag, SERVER_CLASS_TOOL, "Drag", "Drag & Weight", "ZARVO2018_Modify", nullptr, Activate_Drag)  \
   X(RoadTR, SERVER_CLASS_TOOL, "Road TR", "Road TR", "ZARVO2018_Infrastructure", nullptr,          \
     RoadTRActivate)                                                                                \

@@ -71,6 +71,20 @@ bool IsEqualArray(const A& a, const B& b) {
 template <class A, class B>
 bool IsEqualOpArray(const A& a, const B& b);
 
+template <class T>
+class BaseSegment;
+// Two segments (of the geometry kernel) are equal when they have the same
+// number of control points and name the same point at every position;
+// positions are not compared.
+template <class T>
+bool IsEqualOpArray(const BaseSegment<T>& a, const BaseSegment<T>& b) {
+  const int n = a.Count();
+  if (n != b.Count()) return false;
+  for (int i = 0; i < n; ++i)
+    if (a.Pnt(i) != b.Pnt(i)) return false;
+  return true;
+}
+
 namespace array_search_detail {
 
 // Items compared with ==; items that are arrays themselves (and have no ==)

@@ -9,3 +9,14 @@ class Cond {
   // True when item satisfies the condition; must not change anything.
   virtual bool IsCondition(const T& item) const = 0;
 };
+
+// The test "equals the stored value" (used with bool to find the runs of
+// equal flags).
+template <class T>
+class CondEqual : public Cond<T> {
+ public:
+  T value;
+
+  explicit CondEqual(const T& v) : value(v) {}
+  bool IsCondition(const T& item) const override { return item == value; }
+};

@@ -24,15 +24,6 @@ std::vector<T> Items(const DynamicArray<T>& a) {
   return std::vector<T>(a.begin(), a.end());
 }
 
-// The equality condition the rounded-edge rails pass.
-template <class T>
-class IsValue : public Cond<T> {
- public:
-  explicit IsValue(T v) : value(v) {}
-  bool IsCondition(const T& item) const override { return item == value; }
-  T value;
-};
-
 // A point-incidence record searched by its point index.
 struct Incid {
   int point;
@@ -173,8 +164,8 @@ TEST(DynamicArraySearch, FindConditionIntervalsOnALoop) {
       {{true}, {{0, 1}}},
       {{false, true, true, false, false, true}, {{1, 2}, {5, 1}}},
   };
-  const IsValue<bool> isTrue(true);
-  const IsValue<bool> isFalse(false);
+  const CondEqual<bool> isTrue(true);
+  const CondEqual<bool> isFalse(false);
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.items.size() << " items");
     DynamicArray<bool> a;
@@ -189,12 +180,12 @@ TEST(DynamicArraySearch, FindConditionIntervalsAppendsAndGrowsByTheCount) {
   DynamicArray<bool> a = Of<bool>({false, true, false, true, false});
   DynamicArray<Interval> out;
   out.Add(Interval(9, 9), 1);
-  a.FindConditionIntervals(out, IsValue<bool>(true), IsValue<bool>(false));
+  a.FindConditionIntervals(out, CondEqual<bool>(true), CondEqual<bool>(false));
   EXPECT_EQ(Items(out), (std::vector<Interval>{{9, 9}, {1, 1}, {3, 1}}));
   EXPECT_EQ(out.capacity, 6);  // 1, then one growth by the searched count 5
 
   DynamicArray<bool> empty;
-  empty.FindConditionIntervals(out, IsValue<bool>(true), IsValue<bool>(false));
+  empty.FindConditionIntervals(out, CondEqual<bool>(true), CondEqual<bool>(false));
   EXPECT_EQ(out.count, 3);
 }
 

@@ -25,4 +25,18 @@ class EdgSpot {
 
   // A new spot with every field copied; the caller owns it.
   EdgSpot* Clone() const { return new EdgSpot(*this); }
+
+  // The two candidate corner points of a rounded cross-section between
+  // spotB (on rail B) and spotA (on rail A). Each spot's cross ray (its
+  // side, or its end tangent at a rail end that meets no neighbour) is met
+  // with the other spot's plane (through it, along its normal), or where
+  // they are parallel taken at its point nearest the other's cross ray:
+  // P1 from spotB, P2 from spotA. Neither aligned: onA = P1, onB = P2;
+  // only spotB aligned: both P2; only spotA: both P1; both, with alignment
+  // parameters t (spotB) and u (spotA): both P2 when t < 0 or u >= 0 and
+  // t > u, P1 and P2 when t = u, both P1 otherwise.
+  static void CalcProjPoints(Vec3<T>& onA, Vec3<T>& onB, const EdgSpot& spotB, const EdgSpot& spotA);
 };
+
+extern template class EdgSpot<double>;
+extern template class EdgSpot<float>;

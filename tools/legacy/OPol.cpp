@@ -14,6 +14,8 @@
 #include "geometry/offsets/OffsetSegLegacy.h"
 #include "geometry/surfaces/Remap.h"
 #include "tools/legacy/HndParam.h"
+#include "tools/legacy/OFlat.h"
+#include "tools/legacy/ONurb.h"
 #include "tools/legacy/SMesh.h"
 
 namespace {
@@ -225,7 +227,11 @@ OPol::OPol(SPol& polygon) : pol(&polygon) {
 
 OPol::~OPol() = default;
 
-OPol* OPol::Create(SPol& /*polygon*/, int /*flag*/, double /*tol*/) { return nullptr; }
+OPol* OPol::Create(SPol& polygon, int flag, double tol) {
+  if (!polygon.surf) return nullptr;
+  if (polygon.surf->IsFSurf()) return new OFlat(polygon, flag, tol);
+  return new ONurb(polygon, tol);
+}
 
 SSlave<UniCut<double>> OPol::AddShaEdgUCut(double t, const SrcObj& source, SPnt& corner, double tol) {
   SSlave<UniCut<double>> first;
@@ -290,6 +296,25 @@ void SMesh::Offset(Polys& out, OffsetMode mode, double approximation, double tol
     if (ShaEdg* s = edgs.items[i]->shaEdg.Obj()) s->SplitToChunkAndRemapPnts(remap, tolerance);
   for (int i = 0; i < pols.count; ++i)
     if (OPol* o = pols.items[i]->opol.Obj()) o->Divide(remap, tolerance);
-  for (int i = 0; i < pols.count; ++i)
-    if (OPol* o = pols.items[i]->opol.Obj()) o->DrawExclude(out);
+  for (int i = 0; i < pols.count; ++i) {
+    SPol& p = *pols.items[i];
+    p.drawn = 0;
+    if (OPol* o = p.opol.Obj()) {
+      const int before = out.surfs.count;
+      o->DrawExclude(out);
+      p.drawn = out.surfs.count - before;
+    }
+  }
+}
+
+void SMesh::ExportReplacedSurfI(DynamicArray<int>& out) const {
+  for (int s = 0; s < model->surfs.count; ++s) {
+    const Surf<double>* f = model->surfs.items[s];
+    if (!f) continue;
+    for (int i = 0; i < pols.count; ++i)
+      if (pols.items[i]->surf == f && pols.items[i]->drawn > 0) {
+        out.Add(s, 8);
+        break;
+      }
+  }
 }

@@ -131,9 +131,8 @@ class OPol {
   // Appends the surfaces it made to polys.
   virtual void DrawExclude(Polys& polys) = 0;
 
-  // The offset polygon of a polygon record, owned by the caller. The flat
-  // and NURBS kinds are not in this build yet: null for every polygon, which
-  // the engine passes over.
+  // The offset polygon of a polygon record, owned by the caller: an OFlat
+  // for a flat surface, an ONurb for any other; null without a surface.
   static OPol* Create(SPol& polygon, int flag, double tol);
 
   // Adds a split at parameter t of corner's boundary segment to its edge

@@ -239,8 +239,9 @@ TEST(OPolEngine, SingleModeMovesOneSideOfTheLoopByTheSign) {
     s.Shared().hnd->value = c.d;
     mesh_test::FakeElements e;
     Polys out(e);
-    s.mesh.Offset(out, c.mode, 1e-3, kTol);  // no offset kinds yet: no surfaces
-    EXPECT_EQ(out.surfs.count, 0);
+    s.mesh.Offset(out, c.mode, 1e-3, kTol);
+    // A square that moves its side gives two surfaces, one that does not one.
+    EXPECT_EQ(out.surfs.count, c.side0 > 0 && c.side1 > 0 ? 4 : 3);
     Container<DynamicArray<SPnt*>> loops;
     DynamicArray<e_InOut> sides;
     s.mesh.CalculateLoops(loops, sides);
@@ -253,8 +254,9 @@ TEST(OPolEngine, SingleModeMovesOneSideOfTheLoopByTheSign) {
       EXPECT_EQ(corner.param.object->aproxTol, 1e-3);
     }
     EXPECT_NE(sides[0], sides[1]);
-    // Unpicked sides keep no offset.
-    EXPECT_EQ(CornerAt(s.A(), s.p[0][0])->param.object, nullptr);
+    // Unpicked sides do not move.
+    const NOffsetParam<double>* unpicked = CornerAt(s.A(), s.p[0][0])->param.object;
+    EXPECT_TRUE(!unpicked || unpicked->offset == 0);
   }
   // A side whose offset is set already keeps it.
   TwoSquares s;

@@ -1,7 +1,10 @@
 #include "tools/legacy/SMesh.h"
 
 #include <cmath>
+#include <cstdint>
 #include <numbers>
+#include <unordered_map>
+#include <vector>
 
 #include "foundation/math/BRay.h"
 #include "geometry/curves/BaseSegment.h"
@@ -16,6 +19,7 @@
 #include "geometry/surfaces/NurbsSurface.h"
 #include "tools/legacy/HndParam.h"
 #include "tools/legacy/OPol.h"
+#include "tools/legacy/RoundSurface.h"
 
 namespace {
 
@@ -200,26 +204,8 @@ bool SPnt::InitializeOffsetParam(double distance, const double* parameter, doubl
     if (!p->surf->IsNSurf()) return false;
     const NurbsSurface<double>* ns = static_cast<const NSurf<double>*>(p->surf)->surf.Obj();
     const BaseSegment<double>* side = Seg();
-    if (!ns || !side) return false;
-    NurbsSegment<double> iso;
-    if (ns->CalcIsoSeg(iso, pos.corner, side->MidT()) < 0 || !iso.Knot()) return false;
-    using Arc = LenArc<double, BaseSegment<double>>;
-    Arc::Table table;
-    Arc::AllocLen(table, iso, *iso.Knot(), tolerance);
-    if (iso.Count() > 2 && table.count == 0) return false;
-    const double total = Arc::CalcLength(table, iso);
-    const double s = iso.StartT(), e = iso.EndT();
-    // Sides 0 and 3 run their iso lines away from the side, sides 1 and 2
-    // towards it: those measure from the far end and mirror the result, so
-    // that every side's parameter counts from the side itself.
-    const bool fromStart = pos.corner == 0 || pos.corner == 3;
-    if (!(distance < total))
-      t = e;
-    else if (fromStart)
-      t = Arc::CalcLengthT(table, iso, distance);
-    else
-      t = s + e - Arc::CalcLengthT(table, iso, total - distance);
-    if (!std::isfinite(t)) return false;
+    if (!ns || !side || !RoundSurface<double>::CalcIsoArcT(t, *ns, pos.corner, side->MidT(), distance, tolerance))
+      return false;
   }
   auto* np = new NOffsetParam<double>;
   np->offset = distance;
@@ -474,6 +460,14 @@ void SMesh::AllocFromEdges(DynamicArray<int>& removed, Container<HndParam>& hand
   map.ReAlloc(m.surfs.count);
   for (int& v : map) v = -1;
 
+  // The picked edges by their end points (the lower first), so that an edge
+  // picked again is found without comparing it with every edge so far.
+  std::unordered_map<std::uint64_t, std::vector<int>> byEnds;
+  auto endsKey = [](const BaseSegment<double>& s) {
+    const std::uint32_t a = static_cast<std::uint32_t>(s.Pnt(0));
+    const std::uint32_t b = static_cast<std::uint32_t>(s.Pnt(s.Count() - 1));
+    return a < b ? (std::uint64_t{a} << 32) | b : (std::uint64_t{b} << 32) | a;
+  };
   for (int i = 0; i < handles.count; ++i) {
     HndParam* h = handles.items[i];
     const GeomPick<double>* pick = h ? h->pick.object : nullptr;
@@ -484,10 +478,12 @@ void SMesh::AllocFromEdges(DynamicArray<int>& removed, Container<HndParam>& hand
     s = m.ClonePickEdgSeg(*pick);
     if (!s.Obj() || IsDegenerate(*s)) continue;
     bool known = false;
-    for (int j = 0; j < edgs.count && !known; ++j) known = edgs.items[j] && edgs.items[j]->IsEdgPnt(*s);
+    std::vector<int>& same = byEnds[endsKey(*s)];
+    for (const int j : same) known = known || (edgs.items[j] && edgs.items[j]->IsEdgPnt(*s));
     if (known) continue;
     handles.items[i] = nullptr;
     auto* e = new SEdg(s->Clone(), h, 1);
+    same.push_back(edgs.count);
     Append(edgs, e, 8);
     SEdg::CreateIncidSPolys(pols, map, m, *e->seg);
     e->IniSPol(pols, map, m, *e->seg);

@@ -42,6 +42,7 @@ template <class T>
 struct NOffsetParam;
 class OPol;
 class ShaEdg;
+class ec_RoundMode;
 class SPol;
 class SEdg;
 enum OffsetMode : int;
@@ -149,6 +150,9 @@ class SPol {
   Container<Container<BaseSegment<double>>> segs;
   // The polygon's offset, made by the offset engine.
   SObject<OPol> opol;
+  // The surfaces its offset appended to the output (the offset's last
+  // step); 0 before.
+  std::int32_t drawn = 0;
 
   explicit SPol(Surf<double>& surface);
   SPol(const SPol&) = delete;
@@ -236,6 +240,13 @@ class SEdg {
   // points.
   static void CreateIncidSPolys(Container<SPol>& pols, DynamicArray<int>& map, const Polys& model,
                                 const BaseSegment<double>& segment);
+  // The offsets a round of radius R (the handle's distance) needs on the
+  // edge's two faces, set on corners [0] and [1]: a distance on a flat
+  // face, the cut parameter on a NURBS face (the round surface solvers give
+  // it). Nothing without both corners or a handle, or when precision
+  // exceeds R; a mixed flat and NURBS solve that fails gives both corners
+  // 0, a NURBS pair's failed solve leaves them as they were. (RoundEdg.cpp)
+  void InitializeOffsetParams(const ec_RoundMode& mode, double precision);
   // Attaches this edge to every record whose surface runs segment.
   void IniSPol(Container<SPol>& pols, const DynamicArray<int>& map, const Polys& model,
                const BaseSegment<double>& segment);
@@ -294,6 +305,10 @@ class SMesh {
   // are the output points. approximation: the tolerance of curved offsets
   // (0: off); tolerance: the model tolerance. (OPol.cpp)
   void Offset(Polys& out, OffsetMode mode, double approximation, double tolerance);
+  // The model surfaces, by index in increasing order, whose records' offsets
+  // made at least one surface: those the output replaces. A record whose
+  // offset made none leaves its surface to stand as it was.
+  void ExportReplacedSurfI(DynamicArray<int>& out) const;
   // The same with the offset polygons made by create.
   void Offset(Polys& out, OffsetMode mode, double approximation, double tolerance,
               OPol* (*create)(SPol& polygon, int flag, double tolerance));

@@ -140,6 +140,18 @@ TEST(WinDoor, DrillBodyIsClosedAndFillsTheOpening) {
     for (int i = 0; i < d.pnts.pnt.count; ++i) ring += std::fabs(d.pnts.pnt[i].pos.z - 0.25) < 1e-12;
     EXPECT_EQ(ring, c.offset < 0 ? 4 : 0);
     EXPECT_EQ(FilledPols(d), c.offset < 0 ? 10 : 6);
+    // The back cap: a copy of the front one, or of the ring, which takes
+    // the back face's identifier.
+    int caps = 0;
+    for (int i = 0; i < d.pols.count; ++i) {
+      const Pol& p = *d.pols.items[i];
+      bool back = true;
+      for (int k = 0; k < p.corners.count; ++k) back = back && d.pnts.pnt[p.corners[k]].pos.z == 0;
+      if (!back) continue;
+      ++caps;
+      EXPECT_EQ(p.elemI, c.offset < 0 ? kBack : kFront);
+    }
+    EXPECT_EQ(caps, 1);
   }
 }
 
@@ -237,6 +249,34 @@ TEST(WinDoor, LaterLayersAreFittedAndTheFirstPresentOneDrills) {
   ASSERT_NE(f.drill.Obj(), nullptr);
   EXPECT_NEAR(Volume(*f.drill), 1.0 * 0.6 * 0.3, 1e-9);
   shape_test::ExpectBox(Box(*f.drill), V3(-0.5, 0.8, 0), V3(0.5, 1.4, 0.3));
+}
+
+// A layer whose opening is the lower half of its shape drills the half the
+// shape turns to.
+TEST(WinDoor, TurnedOutlineDrillsTheTurnedPart) {
+  struct Case {
+    int rot;
+    V3 lo, hi;
+  } cases[] = {
+      {0, V3(-0.5, 0.8, 0), V3(0.5, 1.4, 0.3)},
+      {1, V3(0, 0.8, 0), V3(0.5, 2.0, 0.3)},
+      {2, V3(-0.5, 1.4, 0), V3(0.5, 2.0, 0.3)},
+      {3, V3(-0.5, 0.8, 0), V3(0, 2.0, 0.3)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rot);
+    Fixture f;
+    f.shape.outline.Reset();
+    for (const V3& q : {V3(0, 0, 0), V3(1, 0, 0), V3(1, 0.5, 0), V3(0, 0.5, 0), V3(0, 0, 0)})
+      f.shape.outline.Add(q, 8);
+    f.rotations[0] = c.rot;
+    CSys<double> cs = Fixture::Opening(-0.5, 0.8, 1.0, 1.2);
+    auto owner = f.Builder();
+    ASSERT_TRUE(owner->CreateWinDoor(f.drill, cs, kTol));
+    ASSERT_NE(f.drill.Obj(), nullptr);
+    shape_test::ExpectBox(Box(*f.drill), c.lo, c.hi);
+    EXPECT_NEAR(Volume(*f.drill), 0.5 * 1.2 * 0.3, 1e-9);
+  }
 }
 
 // The Part's edge cases: the drill modes, the corner vector under a turn
@@ -353,6 +393,71 @@ TEST(WinDoor, WallEndBendsTheBodyAndNarrowsTheShape) {
       EXPECT_LE(p.x, -1 + 1e-9) << i;
     }
   }
+}
+
+// An L of two walls, 2.5 high: wall A from x = 0 to 4 and z = 0 to 0.3,
+// wall B from x = 0 to 0.3 and z = 0 up to 3, one closed solid facing out,
+// its faces tagged 200 on. Its inner corner runs up at x = 0.3, z = 0.3.
+void AddInnerCorner(Polys& s) {
+  const double plan[6][2] = {{0, 0}, {4, 0}, {4, 0.3}, {0.3, 0.3}, {0.3, 3}, {0, 3}};
+  int lo[6], hi[6];
+  for (int i = 0; i < 6; ++i) {
+    lo[i] = s.pnts.AddNewPoint(V3(plan[i][0], 0, plan[i][1]), 12);
+    hi[i] = s.pnts.AddNewPoint(V3(plan[i][0], 2.5, plan[i][1]), 12);
+  }
+  const int bottom[6] = {lo[0], lo[1], lo[2], lo[3], lo[4], lo[5]};
+  const int top[6] = {hi[5], hi[4], hi[3], hi[2], hi[1], hi[0]};
+  s.AddPol(bottom, 6, 8);
+  s.AddPol(top, 6, 8);
+  for (int i = 0; i < 6; ++i) {
+    const int n = (i + 1) % 6;
+    const int side[4] = {lo[i], hi[i], hi[n], lo[n]};
+    s.AddPol(side, 4, 8);
+  }
+  for (int i = 0; i < s.pols.count; ++i) s.pols.items[i]->elemI = 200 + i;
+}
+
+// At an inner corner followed by the drill the body widens into the other
+// wall along the mitre, and a layer set into the wall widens with it by its
+// offset (the inset of a square inner corner is the offset).
+TEST(WinDoor, InnerCornerWidensTheBodyAndTheShape) {
+  Fixture f;
+  Polys l(f.el);
+  AddInnerCorner(l);
+  ASSERT_NEAR(Volume(l), (4 * 0.3 + 0.3 * 2.7) * 2.5, 1e-9);
+  GObj scene(f.el);
+  scene.volumes.AddObject(l, false, 4, nullptr);
+  scene.volumes.CalculateVolumes_bool();
+  SetInt(f.corn, RectCorn::kEnabled, 1);
+  SetInt(f.corn, RectCorn::kLeftCorn, 1);
+  f.offsets[0] = -0.05;
+  CSys<double> cs = Fixture::Opening(0.3, 0.8, 1.0, 1.2);
+  WinDoor b(f.el, &scene, f.corn, f.shapes, f.offsets, f.rotations);
+  b.drillMode = 1;
+  ASSERT_TRUE(b.CreateWinDoor(f.drill, cs, kTol));
+  EXPECT_TRUE(f.corn.leftCornAvailable);
+  EXPECT_NEAR(b.leftAngle, std::numbers::pi / 2, 1e-9);
+  EXPECT_NEAR(b.wallDepth, 0.3, 1e-12);
+  ASSERT_NE(f.drill.Obj(), nullptr);
+  const Polys& d = *f.drill;
+  EXPECT_TRUE(d.IsPolVolumeObj());
+  EXPECT_NEAR(Volume(d), 1.0 * 1.2 * 0.3 + 1.2 * 0.3 * 0.3 / 2, 1e-9);
+  for (int i = 0; i < d.pnts.pnt.count; ++i) {
+    const V3& p = d.pnts.pnt[i].pos;
+    if (p.x < 1) {
+      EXPECT_NEAR(p.x, 0.3 - (0.3 - p.z), 1e-9) << i;
+    }
+  }
+  // The shape's front face starts 0.05 left of the opening, on the body's
+  // side at that depth; every point stays inside the body.
+  const Polys& s = *b.polys;
+  double front = 1e9;
+  for (int i = 0; i < s.pnts.pnt.count; ++i) {
+    const V3& p = s.pnts.pnt[i].pos;
+    if (std::fabs(p.z - 0.25) < 1e-12) front = std::min(front, p.x);
+    EXPECT_GE(p.x, 0.3 - (0.3 - p.z) - 1e-9) << i;
+  }
+  EXPECT_NEAR(front, 0.25, 1e-9);
 }
 
 // Insets that would leave no width are dropped for that layer: the shape is

@@ -95,6 +95,9 @@ struct Fixture {
     cs.K = V3(0, 0, 1);
     return cs;
   }
+  // The 1 x 1.2 opening in the middle of the wall.
+  static CSys<double> Middle() { return Opening(-0.5, 0.8, 1.0, 1.2); }
+  bool Create(WinDoor& b, CSys<double> cs = Middle()) { return b.CreateWinDoor(drill, cs, kTol); }
   std::unique_ptr<WinDoor> Builder(int drillMode = 1, bool noScene = false) {
     auto b = std::make_unique<WinDoor>(el, noScene ? nullptr : &scene, corn, shapes, offsets, rotations);
     b->drillMode = drillMode;
@@ -122,10 +125,9 @@ TEST(WinDoor, DrillBodyIsClosedAndFillsTheOpening) {
     Fixture f;
     f.offsets[0] = c.offset;
     f.rotations[0] = c.rot;
-    CSys<double> cs = Fixture::Opening(-0.5, 0.8, 1.0, 1.2);
     auto owner = f.Builder();
     WinDoor& b = *owner;
-    ASSERT_TRUE(b.CreateWinDoor(f.drill, cs, kTol));
+    ASSERT_TRUE(f.Create(b));
     EXPECT_NEAR(b.wallDepth, 0.3, 1e-12);
     EXPECT_EQ(b.frontFace, kFront);
     EXPECT_EQ(b.backFace, kBack);
@@ -173,10 +175,9 @@ TEST(WinDoor, FittedShapeLiesInsideTheOpening) {
     f.shape.subType = c.subType;
     f.offsets[0] = c.offset;
     f.rotations[0] = c.rot;
-    CSys<double> cs = Fixture::Opening(-0.5, 0.8, 1.0, 1.2);
     auto owner = f.Builder();
     WinDoor& b = *owner;
-    ASSERT_TRUE(b.CreateWinDoor(f.drill, cs, kTol));
+    ASSERT_TRUE(f.Create(b));
     ASSERT_EQ(b.polys->pols.count, 6);
     shape_test::ExpectBox(shape_test::PolBox(*b.polys), V3(-0.5, 0.8, c.zLo), V3(0.5, 2.0, c.zHi));
     EXPECT_TRUE(b.polys->IsPolVolumeObj());
@@ -186,10 +187,9 @@ TEST(WinDoor, FittedShapeLiesInsideTheOpening) {
 
 TEST(WinDoor, MaterialsAreTakenIntoTheBuildersElements) {
   Fixture f;
-  CSys<double> cs = Fixture::Opening(-0.5, 0.8, 1.0, 1.2);
   auto owner = f.Builder();
-    WinDoor& b = *owner;
-  ASSERT_TRUE(b.CreateWinDoor(f.drill, cs, kTol));
+  WinDoor& b = *owner;
+  ASSERT_TRUE(f.Create(b));
   ASSERT_GT(b.polys->pols.count, 0);
   for (int i = 0; i < b.polys->pols.count; ++i) {
     const int m = b.polys->pols.items[i]->material;
@@ -239,10 +239,9 @@ TEST(WinDoor, LaterLayersAreFittedAndTheFirstPresentOneDrills) {
   f.shapes.items[1] = &second;
   f.shapes.items[2] = &f.shape;
   f.offsets[1] = -0.1;
-  CSys<double> cs = Fixture::Opening(-0.5, 0.8, 1.0, 1.2);
   auto owner = f.Builder();
-    WinDoor& b = *owner;
-  ASSERT_TRUE(b.CreateWinDoor(f.drill, cs, kTol));
+  WinDoor& b = *owner;
+  ASSERT_TRUE(f.Create(b));
   EXPECT_EQ(b.polys->pols.count, 12);
   // The lower half of the opening, from the second layer's outline, with
   // its ring at the second layer's offset.
@@ -270,9 +269,8 @@ TEST(WinDoor, TurnedOutlineDrillsTheTurnedPart) {
     for (const V3& q : {V3(0, 0, 0), V3(1, 0, 0), V3(1, 0.5, 0), V3(0, 0.5, 0), V3(0, 0, 0)})
       f.shape.outline.Add(q, 8);
     f.rotations[0] = c.rot;
-    CSys<double> cs = Fixture::Opening(-0.5, 0.8, 1.0, 1.2);
     auto owner = f.Builder();
-    ASSERT_TRUE(owner->CreateWinDoor(f.drill, cs, kTol));
+    ASSERT_TRUE(f.Create(*owner));
     ASSERT_NE(f.drill.Obj(), nullptr);
     shape_test::ExpectBox(Box(*f.drill), c.lo, c.hi);
     EXPECT_NEAR(Volume(*f.drill), 0.5 * 1.2 * 0.3, 1e-9);
@@ -292,11 +290,10 @@ TEST(WinDoor, DrillModes) {
     SCOPED_TRACE(c.mode);
     Fixture f;
     f.shape.subType = 1;  // a front-back shape takes the measured depth
-    CSys<double> cs = Fixture::Opening(-0.5, 0.8, 1.0, 1.2);
     auto owner = f.Builder(c.mode);
     WinDoor& b = *owner;
     b.userDepth = c.user;
-    ASSERT_TRUE(b.CreateWinDoor(f.drill, cs, kTol));
+    ASSERT_TRUE(f.Create(b));
     EXPECT_NEAR(b.wallDepth, c.depth, 1e-12);
     EXPECT_EQ(f.drill.Obj() != nullptr, c.body);
     if (c.body) {
@@ -323,11 +320,10 @@ TEST(WinDoor, RotationMovesTheCornerAnglesRoundTheFrame) {
     SetInt(f.corn, RectCorn::kLeftCorn, c.left);
     SetInt(f.corn, RectCorn::kRightCorn, c.right);
     f.rotations[0] = c.rot;
-    CSys<double> cs = Fixture::Opening(-0.5, 0.8, 1.0, 1.2);
     auto owner = f.Builder();
     WinDoor& b = *owner;
     b.polInst = 1;
-    ASSERT_TRUE(b.CreateWinDoor(f.drill, cs, kTol));
+    ASSERT_TRUE(f.Create(b));
     EXPECT_TRUE(f.corn.leftCornAvailable);
     EXPECT_TRUE(f.corn.rightCornAvailable);
     EXPECT_NEAR(b.leftAngle, 1.5 * std::numbers::pi, 1e-9);

@@ -15,6 +15,7 @@
 #include "objects/stairs/Stair.h"
 #include "objects/walls/WallObj.h"
 #include "objects/walls/FloorObj.h"
+#include "objects/walls/WindowObj.h"
 #include "tools/framework/Wrap.h"
 
 void RegisterCellsOfParamObjects() {
@@ -34,6 +35,7 @@ void RegisterCellsOfParamObjects() {
       ZARVO_CELL_DESC(LineStairObj_DeleteLast),
       ZARVO_CELL_DESC(WallObj),
       ZARVO_CELL_DESC(FloorObj),
+      ZARVO_CELL_DESC(WindowObj),
       ZARVO_CELL_DESC(ShinglesPresetCell),
       ZARVO_CELL_DESC(ShinglesObj),
       ZARVO_CELL_DESC(ShinglesObj_NewPreset),

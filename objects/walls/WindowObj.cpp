@@ -1,0 +1,298 @@
+#include "objects/walls/WindowObj.h"
+
+#include "cells/FieldTable.h"
+#include "cells/Tag.h"
+#include "cells/values/ScalarCells.h"
+#include "cells/values/VectorCells.h"
+#include "foundation/containers/ArraySearch.h"
+#include "geometry/mesh/Polys.h"
+#include "geometry/surfaces/FSurf.h"
+#include "objects/walls/WallDepthEdge.h"
+#include "objects/walls/WindowShape.h"
+#include "options/sets/PopupWindowOpt.h"
+#include "options/sets/objects/walls/WindowObjOpt.h"
+#include "options/sets/objects/walls/WindowShapeOpt.h"
+#include "options/sets/tools/sketch/RectToolSize.h"
+#include "tools/framework/Wrap.h"
+#include "tools/sketch/RectCorn.h"
+#include "tools/sketch/RectTool.h"
+#include "ui/panels/NumPanel.h"
+
+ZARVO_CELL_CREATE(WindowObj)
+
+namespace {
+
+using V3 = Vec3<double>;
+using Seg = BaseSegment<double>;
+using Chain = Container<Seg>;
+using Loops = Container<Chain>;
+
+constexpr FieldDesc kWindowObjFields[] = {
+    SubField<RectTool>("RecT"),
+    SubField<WindowObjOpt>("Data"),
+    FieldDesc{"Pan", NumPanel::kCellSKey, &NumPanel::Create, nullptr},
+};
+
+// The drill outline's collinear lines merge below a turn of one degree.
+constexpr double kMergeAngle = 0.017453292519943295;
+
+template <class V>
+V* ValueOf(const HCell* cell, int index) {
+  BTag* t = cell ? cell->TagAt(index) : nullptr;
+  return t ? dynamic_cast<V*>(t->GetM()) : nullptr;
+}
+
+int Int(const HCell& c, int i) { return TagIntOf(c.TagAt(i)); }
+double Dbl(const HCell& c, int i) {
+  const auto* d = ValueOf<DblCell>(&c, i);
+  return d ? d->value : 0.0;
+}
+V3 Colour(const HCell& c, int i) {
+  const auto* v = ValueOf<Vec3DCell>(&c, i);
+  return v ? v->value : V3();
+}
+
+// One more loop holding reversed clones of chain.
+void AddReversed(Loops& loops, const Chain& chain) {
+  Chain* loop = new Chain;
+  loop->CopyRevRecur(chain);
+  loops.items = MoveItemToCont(loops.items, loops.count, loops.capacity, loop, 4);
+}
+void AddCopy(Loops& loops, const Chain& chain) {
+  Chain* loop = new Chain(chain);
+  loops.items = MoveItemToCont(loops.items, loops.count, loops.capacity, loop, 4);
+}
+
+void Extrude(Polys& out, const Loops& loops, double from, double depth, int material) {
+  FSurf<double>::Extrude(out.surfs, out.pnts, loops, V3(0, 0, 1), depth, from, material);
+}
+
+// The framed positions of a loop cut into cyclic runs.
+DynamicArray<Interval> FramedRuns(const WindowOpt& w, const Chain& loop) {
+  DynamicArray<int> codes, marks;
+  for (int i = 0; i < loop.count; ++i) codes.Add(loop.items[i]->id, loop.count);
+  w.CalcOutFrameSegI(marks, codes);
+  DynamicArray<Interval> runs;
+  ArrayCalcChunks(runs, marks);
+  return runs;
+}
+
+// The side a run of the outer loop or of the outline starts on (1 to 4).
+int RunSide(const Chain& loop, const Interval& run) {
+  int c = ((loop.items[run.start]->id % 9) + 9) % 9;
+  if (c >= 5 && c <= 8) c -= 4;
+  return c;
+}
+
+}  // namespace
+
+constinit const FieldTable WindowObj::kFields{&GObj::kFields, kWindowObjFields};
+
+WindowObj::WindowObj() { AllocTagsOf(kFields); }
+WindowObj::WindowObj(Elements& e) : LwGObj(e) { AllocTagsOf(kFields); }
+WindowObj::~WindowObj() = default;
+
+RectTool* WindowObj::RecT() const { return ValueOf<RectTool>(this, kRecT); }
+WindowObjOpt* WindowObj::Data() const { return ValueOf<WindowObjOpt>(this, kData); }
+NumPanel* WindowObj::PanelM() { return ValueOf<NumPanel>(this, kPan); }
+const BTool* WindowObj::Tool() const { return RecT(); }
+BTool* WindowObj::ToolM() { return RecT(); }
+
+bool WindowObj::IsSuggestValid(SSlave<Wrap>& candidate) const {
+  Wrap* w = candidate.Obj();
+  if (!w) return true;
+  const GObj* o = w->GObjM();
+  return o ? o->IsBuild() : false;
+}
+
+void WindowObj::Write() {
+  if (elements && curs.pnts) elements->WriteCurs(curs.curs, *curs.pnts, nullptr);
+  if (Polys* geom = polys.Obj()) {
+    geom->elem.WritePolys(geom->pols, geom->uvMaps, nullptr);
+    geom->elem.WriteSurfaces(geom->surfs, geom->pnts);
+  }
+  GObj::Write();
+}
+
+void WindowObj::AddCurve(const Chain& chain, bool closed) {
+  if (chain.count == 0 || !Seg::IsConnectedCp(chain, !closed)) return;
+  Cur* c = curs.AddEmptyCurM(4);
+  for (int i = 0; i < chain.count; ++i) c->MoveSegBB(chain.items[i]->Clone(), chain.count);
+  c->closed = closed;
+  Seg::RefreshNoPntCur(*curs.pnts, c->segs, closed);
+}
+
+void WindowObj::AllocWindow(const PopupWindowOpt& w, const PopupRectToolSize& size, double offset,
+                            const WallDepthEdge& edge, double threshold) {
+  const auto* shapeOpt = ValueOf<WindowShapeOpt>(&w, WindowOpt::kWindowShape);
+  Polys* out = polys.Obj();
+  if (!shapeOpt || !out) return;
+  const WindowShape shape(*shapeOpt, size, w.CalcDrifts());
+  const bool hasLoops = shape.loops.count > 0;
+  const Chain* outline = hasLoops ? shape.loops.items[0] : nullptr;
+
+  const bool outFrame = w.IsOutFrame();
+  const bool inFrame = Int(w, WindowOpt::kInFrame) != 0;
+  Chain outer;
+  if (outFrame && outline)
+    shape.CalcOuterLoop(outer, Dbl(w, WindowOpt::kOutFrameSize), Int(w, WindowOpt::kOutFrameLeft),
+                        Int(w, WindowOpt::kOutFrameRight), Int(w, WindowOpt::kOutFrameDown),
+                        Int(w, WindowOpt::kOutFrameUp), threshold);
+  Loops inner;
+  if (inFrame && outline) shape.CalcInnerLoops(inner, Dbl(w, WindowOpt::kInFrameSize), threshold);
+
+  const int geomType = Int(w, WindowOpt::kGeomType);
+  if (geomType == 1 || geomType == 2) {
+    const double t = w.CalcMaxThick();
+    int glassMat = -1, frameMat = -1;
+    if (Int(w, WindowOpt::kMaterials) != 0 && elements) {
+      glassMat = elements->AddMatNameUniq(kGlassMaterial, Colour(w, WindowOpt::kGlassMat), 4);
+      frameMat = elements->AddMatNameUniq(kFrameMaterial, Colour(w, WindowOpt::kFrameMat), 4);
+    }
+    if (Int(w, WindowOpt::kGlass) != 0) {
+      const double thick = Dbl(w, WindowOpt::kGlassThick);
+      const double from = offset + 0.5 * t - 0.5 * thick;
+      const auto pane = [&](const Chain& loop) {
+        Loops one;
+        AddReversed(one, loop);
+        Extrude(*out, one, from, thick, glassMat);
+      };
+      if (inFrame) {
+        for (int i = 0; i < inner.count; ++i) pane(*inner.items[i]);
+      } else {
+        for (int i = 1; i < shape.loops.count; ++i) pane(*shape.loops.items[i]);
+      }
+    }
+    if (inFrame && outline) {
+      Loops face;
+      AddReversed(face, *outline);
+      for (int i = 0; i < inner.count; ++i) AddCopy(face, *inner.items[i]);
+      const double depth = Dbl(w, WindowOpt::kInFrameDepth);
+      Extrude(*out, face, offset + 0.5 * t - 0.5 * depth, depth, frameMat);
+    }
+    if (outFrame && outline && outer.count > 0) {
+      const double fd = Dbl(w, WindowOpt::kOutFrameDepth);
+      const double depth = Int(w, WindowOpt::kOutFrameDepthFrom) == 1 ? 2 * fd + edge.depth : fd;
+      const double from = w.CalcOutFrameDrift(offset);
+      const DynamicArray<Interval> outerRuns = FramedRuns(w, outer);
+      const DynamicArray<Interval> lineRuns = FramedRuns(w, *outline);
+      if (outerRuns.count == 1 && outerRuns.items[0].count == outer.count) {
+        Loops face;
+        AddReversed(face, outer);
+        AddCopy(face, *outline);
+        Extrude(*out, face, from, depth, frameMat);
+      } else {
+        for (int r = 0; r < outerRuns.count; ++r) {
+          const Interval& run = outerRuns.items[r];
+          Chain piece;
+          for (int k = run.count - 1; k >= 0; --k) {
+            Seg* s = outer.items[(run.start + k) % outer.count]->Clone();
+            s->Reverse();
+            piece.items = MoveItemToCont(piece.items, piece.count, piece.capacity, s, 8);
+          }
+          const int side = RunSide(outer, run);
+          for (int q = 0; q < lineRuns.count; ++q) {
+            const Interval& lr = lineRuns.items[q];
+            if (RunSide(*outline, lr) != side) continue;
+            for (int k = 0; k < lr.count; ++k)
+              piece.items = MoveItemToCont(piece.items, piece.count, piece.capacity,
+                                           outline->items[(lr.start + k) % outline->count]->Clone(), 8);
+            break;
+          }
+          Loops face;
+          AddCopy(face, piece);
+          Extrude(*out, face, from, depth, frameMat);
+        }
+      }
+    }
+    if (Int(w, WindowOpt::kSill) != 0 && outline) {
+      Chain sill;
+      shape.CalcSill(sill, w, edge, true);
+      if (sill.count > 0) {
+        Loops face;
+        AddReversed(face, sill);
+        const double sd = Dbl(w, WindowOpt::kSillDepth);
+        if (Int(w, WindowOpt::kSillDepthFrom) == 1)
+          Extrude(*out, face, -sd, 2 * sd + edge.depth, frameMat);
+        else
+          Extrude(*out, face, offset - sd, 2 * sd + t, frameMat);
+      }
+    }
+    drillOutline.Reset();
+    if (outFrame && outer.count > 0)
+      drillOutline.CopyRevRecur(outer);
+    else if (outline)
+      drillOutline.CopyRevRecur(*outline);
+    if (Int(w, WindowOpt::kSill) != 0) WindowShape::OffsetDownSeg(drillOutline, Dbl(w, WindowOpt::kSillHeight));
+    Seg::ReduceLines(drillOutline, nullptr, true, kMergeAngle);
+  } else if (geomType == 0) {
+    if (!outFrame && !inFrame) {
+      for (int i = 0; i < shape.rows.count; ++i) AddCurve(*shape.rows.items[i], false);
+      for (int i = 0; i < shape.columns.count; ++i) AddCurve(*shape.columns.items[i], false);
+      AddCurve(shape.top, false);
+      for (Seg* side : {shape.leftSide, shape.rightSide}) {
+        if (!side) continue;
+        Chain one;
+        one.items = MoveItemToCont(one.items, one.count, one.capacity, side->Clone(), 1);
+        AddCurve(one, false);
+      }
+    } else {
+      if (outline) AddCurve(*outline, true);
+      if (inFrame) {
+        for (int i = 0; i < inner.count; ++i) AddCurve(*inner.items[i], true);
+      } else {
+        const int lastRow = shape.top.count > 0 ? shape.rows.count - 1 : shape.rows.count - 2;
+        for (int i = 1; i <= lastRow; ++i) AddCurve(*shape.rows.items[i], false);
+        if (shape.columns.count > 2)
+          for (int i = 1; i + 1 < shape.columns.count; ++i) AddCurve(*shape.columns.items[i], false);
+      }
+    }
+    if (outFrame && outer.count > 0) {
+      const DynamicArray<Interval> runs = FramedRuns(w, outer);
+      if (runs.count == 1 && runs.items[0].count == outer.count) {
+        AddCurve(outer, true);
+      } else {
+        for (int r = 0; r < runs.count; ++r) {
+          Chain piece;
+          for (int k = 0; k < runs.items[r].count; ++k)
+            piece.items = MoveItemToCont(piece.items, piece.count, piece.capacity,
+                                         outer.items[(runs.items[r].start + k) % outer.count]->Clone(), 8);
+          AddCurve(piece, false);
+        }
+      }
+    }
+    if (Int(w, WindowOpt::kSill) != 0 && outline) {
+      Chain sill;
+      shape.CalcSill(sill, w, edge, false);
+      AddCurve(sill, false);
+    }
+  }
+}
+
+bool WindowObj::AllocDrillPolys(const WallDepthEdge& edge, const RectTool& tool, int sides, const CSys<double>& cs) {
+  drill.ResetObj();
+  const double D = edge.depth;
+  if (drillOutline.count == 0 || D == 0 || !elements) return false;
+  drill = new Polys(*elements);
+  Polys& d = *drill;
+  Loops face;
+  AddCopy(face, drillOutline);
+  FSurf<double>::Extrude(d.surfs, d.pnts, face, V3(0, 0, 1), 1.2 * D, -0.1 * D, -1);
+  const RectCorn* corn = tool.Corn();
+  const auto* size = ValueOf<RectToolSize>(&tool, RectTool::kSize);
+  const double width = size ? Dbl(*size, RectToolSize::kX) : 0.0;
+  if (corn && TagIntOf(corn->TagAt(RectCorn::kLeftCorn)) != 0) edge.BuildCorners(d, width, WallDepthEdge::kLeft);
+  if (corn && TagIntOf(corn->TagAt(RectCorn::kRightCorn)) != 0) edge.BuildCorners(d, width, WallDepthEdge::kRight);
+  for (int i = 0; i < d.pnts.pnt.count; ++i) cs.CalcPntCsToWorld(d.pnts.pnt.items[i].pos, d.pnts.pnt.items[i].pos);
+  for (int i = 0; i < d.surfs.count; ++i)
+    if (Surf<double>* f = d.surfs.items[i]) {
+      f->RefreshP();
+      f->RefreshBoxRecur();
+    }
+  d.ResetTopo();
+  d.polTopo.AllocPntPolI();
+  d.surfTopo.AllocPntSurfI();
+  d.surfTopo.AllocEdges();
+  d.SurfToPolys(sides);
+  return true;
+}

@@ -1,0 +1,296 @@
+#include "objects/walls/WindowObj.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "cells/Tag.h"
+#include "cells/values/ScalarCells.h"
+#include "cells/values/VectorCells.h"
+#include "geometry/cuts/BoxFixture_testutil.h"
+#include "geometry/cuts/CVolumes.h"
+#include "geometry/mesh/FakeElements_testutil.h"
+#include "geometry/mesh/Polys.h"
+#include "objects/walls/WallDepthEdge.h"
+#include "options/sets/PopupWindowOpt.h"
+#include "options/sets/objects/walls/WindowObjOpt.h"
+#include "options/sets/tools/sketch/RectToolSize.h"
+#include "tools/framework/LwScene.h"
+#include "tools/framework/Wrap.h"
+#include "tools/sketch/RectTool.h"
+
+namespace {
+
+using V3 = Vec3<double>;
+using mesh_test::FakeElements;
+
+void SetDbl(HCell& c, int i, double v) {
+  if (auto* d = dynamic_cast<DblCell*>(c.TagAt(i)->GetM())) d->value = v;
+}
+void SetInt(HCell& c, int i, int v) {
+  if (int* p = static_cast<Tag*>(c.TagAt(i))->IntM()) *p = v;
+}
+
+struct ZRange {
+  double lo = 1e9, hi = -1e9;
+  int faces = 0;
+};
+
+// A 1 x 1.2 window on a 4 x 2.5 x 0.3 wall box whose front face is the
+// window plane; the window's z runs into the wall.
+struct Window {
+  FakeElements el;
+  WindowObj obj{el};
+  PopupWindowOpt def;
+  PopupRectToolSize size;
+  WindowObjOpt data;
+  Polys box{el};
+  CVolumes volumes;
+  Window() {
+    SetDbl(size, RectToolSize::kX, 1);
+    SetDbl(size, RectToolSize::kY, 1.2);
+    cuts_test::AddTaggedBox(box, V3(-2, -1.2, 0), V3(2, 1.3, 0.3), 100);
+    volumes.AddObject(box, false, 4, nullptr);
+    volumes.CalculateVolumes_bool();
+  }
+  // The wall measured from the window plane, whose K looks out of the wall.
+  WallDepthEdge Measure() {
+    CSys<double> cs;
+    cs.origin = V3(0, 0, 0.3);
+    return WallDepthEdge(volumes, cs, data, size, 1e-6);
+  }
+  void Build(double offset = 0) {
+    WallDepthEdge edge = Measure();
+    obj.AllocWindow(def, size, offset, edge, 1e-6);
+  }
+  // The flat solids as polygons, by material name ("" for none).
+  ZRange Faces(const char* material) {
+    Polys& p = *obj.polys;
+    p.FSurfToPolys();
+    ZRange r;
+    for (int i = 0; i < p.pols.count; ++i) {
+      const Pol* pol = p.pols.items[i];
+      if (!pol) continue;
+      const int m = pol->material;
+      const char* name = m >= 0 && m < el.materials.count ? el.materials.items[m]->value.Text() : "";
+      if (std::strcmp(name, material) != 0) continue;
+      ++r.faces;
+      for (int k = 0; k < pol->corners.count; ++k) {
+        const double z = p.pnts.pnt[pol->corners[k]].pos.z;
+        r.lo = std::min(r.lo, z);
+        r.hi = std::max(r.hi, z);
+      }
+    }
+    return r;
+  }
+};
+
+double SignedArea(const WindowObj::Chain& c) {
+  double a = 0;
+  for (int i = 0; i < c.count; ++i) {
+    V3 p, q;
+    c.items[i]->CalcCp(p, 0);
+    c.items[i]->CalcCp(q, c.items[i]->Count() - 1);
+    a += p.x * q.y - q.x * p.y;
+  }
+  return a / 2;
+}
+
+double LowestY(const WindowObj::Chain& c) {
+  double y = 1e9;
+  for (int i = 0; i < c.count; ++i)
+    for (int k = 0; k < c.items[i]->Count(); ++k) {
+      V3 p;
+      c.items[i]->CalcCp(p, k);
+      y = std::min(y, p.y);
+    }
+  return y;
+}
+
+TEST(WindowObj, DefaultsCentreTheGlassInTheInnerFrame) {
+  Window w;
+  w.Build();
+  const ZRange glass = w.Faces(WindowObj::kGlassMaterial);
+  EXPECT_NEAR(glass.lo, 0.038, 1e-12);
+  EXPECT_NEAR(glass.hi, 0.042, 1e-12);
+  EXPECT_GT(glass.faces, 0);
+  const ZRange frame = w.Faces(WindowObj::kFrameMaterial);
+  EXPECT_NEAR(frame.lo, 0, 1e-12);
+  EXPECT_NEAR(frame.hi, 0.08, 1e-12);
+  // The drill outline is the whole window's outline, turned clockwise.
+  EXPECT_NEAR(SignedArea(w.obj.drillOutline), -1.2, 1e-9);
+  EXPECT_TRUE(WindowObj::Seg::IsConnectedCp(w.obj.drillOutline, false));
+}
+
+TEST(WindowObj, MaterialsExistOnceWithTheLastColours) {
+  Window w;
+  SetInt(w.def, WindowOpt::kMaterials, 0);
+  w.Build();
+  EXPECT_EQ(w.el.materials.count, 0);
+  EXPECT_GT(w.Faces("").faces, 0);
+
+  SetInt(w.def, WindowOpt::kMaterials, 1);
+  WindowObj second(w.el);
+  WallDepthEdge edge = w.Measure();
+  second.AllocWindow(w.def, w.size, 0, edge, 1e-6);
+  auto* glass = dynamic_cast<Vec3DCell*>(w.def.TagAt(WindowOpt::kGlassMat)->GetM());
+  ASSERT_NE(glass, nullptr);
+  glass->value = V3(0.1, 0.2, 0.3);
+  WindowObj third(w.el);
+  third.AllocWindow(w.def, w.size, 0, edge, 1e-6);
+  int glassCount = 0, frameCount = 0;
+  for (int i = 0; i < w.el.materials.count; ++i) {
+    const CMaterial* m = w.el.materials.items[i];
+    if (std::strcmp(m->value.Text(), WindowObj::kGlassMaterial) == 0) {
+      ++glassCount;
+      EXPECT_EQ(m->color, V3(0.1, 0.2, 0.3));
+    }
+    frameCount += std::strcmp(m->value.Text(), WindowObj::kFrameMaterial) == 0;
+  }
+  EXPECT_EQ(glassCount, 1);
+  EXPECT_EQ(frameCount, 1);
+}
+
+// The outer frame and the sill measured from the wall or from the window.
+TEST(WindowObj, OuterFrameAndSillDepths) {
+  struct Case {
+    const char* what;
+    int outFrom, sill, sillFrom;
+    double offset, lo, hi;
+  } cases[] = {
+      // From the wall: in front of both faces by the frame's depth.
+      {"outer frame from the wall", 1, 0, 0, 0, -0.02, 0.32},
+      // A sill from the window: t 0.08, depth 0.05, offset 0.1.
+      {"sill from the window", 0, 1, 0, 0.1, 0.05, 0.23},
+      {"sill from the wall", 0, 1, 1, 0, -0.05, 0.35},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Window w;
+    SetInt(w.def, WindowOpt::kOutFrame, c.sill ? 0 : 1);
+    SetInt(w.def, WindowOpt::kOutFrameDepthFrom, c.outFrom);
+    SetInt(w.def, WindowOpt::kSill, c.sill);
+    SetInt(w.def, WindowOpt::kSillDepthFrom, c.sillFrom);
+    SetInt(w.def, WindowOpt::kGlass, 0);
+    SetInt(w.def, WindowOpt::kInFrame, c.sill ? 1 : 0);
+    w.Build(c.offset);
+    const ZRange r = w.Faces(WindowObj::kFrameMaterial);
+    EXPECT_NEAR(r.lo, c.lo, 1e-12);
+    EXPECT_NEAR(r.hi, c.hi, 1e-12);
+  }
+}
+
+// The sill takes its height off the window's bottom; the drill outline
+// reaches that much lower, down to the drawn opening.
+TEST(WindowObj, SillLowersTheDrillOutline) {
+  for (int sill : {0, 1}) {
+    SCOPED_TRACE(sill);
+    Window w;
+    SetInt(w.def, WindowOpt::kSill, sill);
+    SetInt(w.def, WindowOpt::kInFrame, 0);
+    w.Build();
+    // Without an inner frame the one glass pane is the window's outline.
+    Polys& p = *w.obj.polys;
+    p.FSurfToPolys();
+    double bottom = 1e9;
+    for (int i = 0; i < p.pols.count; ++i) {
+      const Pol* pol = p.pols.items[i];
+      const int m = pol ? pol->material : -1;
+      if (m < 0 || std::strcmp(w.el.materials.items[m]->value.Text(), WindowObj::kGlassMaterial) != 0) continue;
+      for (int k = 0; k < pol->corners.count; ++k) bottom = std::min(bottom, p.pnts.pnt[pol->corners[k]].pos.y);
+    }
+    EXPECT_NEAR(bottom, sill ? -0.58 : -0.6, 1e-12);
+    EXPECT_NEAR(LowestY(w.obj.drillOutline), bottom - (sill ? 0.02 : 0), 1e-12);
+  }
+}
+
+// "User" drilling: the drill spans 10 % of the depth beyond either face,
+// whatever the wall's thickness, and is a closed solid.
+TEST(WindowObj, DrillSpansTheDepthAndTenPercentBeyond) {
+  Window w;
+  SetInt(w.data, 1, WallDepthEdge::kDrillUser);
+  SetDbl(w.data, 2, 0.25);
+  WallDepthEdge edge = w.Measure();
+  ASSERT_NEAR(edge.depth, 0.25, 1e-12);
+  w.obj.AllocWindow(w.def, w.size, 0, edge, 1e-6);
+  RectTool tool;
+  ASSERT_TRUE(w.obj.AllocDrillPolys(edge, tool, 8, CSys<double>()));
+  ASSERT_NE(w.obj.drill.Obj(), nullptr);
+  const Polys& d = *w.obj.drill;
+  BBox<double> b;
+  b.SetEmpty();
+  for (int i = 0; i < d.pnts.pnt.count; ++i) b.AddPnt(d.pnts.pnt[i].pos);
+  EXPECT_NEAR(b.min.z, -0.025, 1e-12);
+  EXPECT_NEAR(b.max.z, 0.275, 1e-12);
+  EXPECT_NEAR(b.min.x, -0.5, 1e-12);
+  EXPECT_NEAR(b.max.y, 0.6, 1e-12);
+  EXPECT_GT(d.pols.count, 0);
+  EXPECT_TRUE(d.IsPolVolumeObj());
+
+  // No depth or no outline: no drill, and the old one is gone.
+  edge.depth = 0;
+  EXPECT_FALSE(w.obj.AllocDrillPolys(edge, tool, 8, CSys<double>()));
+  EXPECT_EQ(w.obj.drill.Obj(), nullptr);
+}
+
+TEST(WindowObj, CurvesFollowTheFrames) {
+  struct Case {
+    int inFrame, outFrame;
+    int curves, closed;
+  } cases[] = {
+      // One row and one column chain each side of the single pane: the grid.
+      {0, 0, -1, 0},
+      // The outline and the one inner loop, both closed.
+      {1, 0, 2, 2},
+      // The outline, the inner loop and the outer loop, all closed.
+      {1, 1, 3, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.inFrame << c.outFrame);
+    Window w;
+    SetInt(w.def, WindowOpt::kGeomType, 0);
+    SetInt(w.def, WindowOpt::kInFrame, c.inFrame);
+    SetInt(w.def, WindowOpt::kOutFrame, c.outFrame);
+    w.Build();
+    const Curs& curs = w.obj.curs;
+    int closed = 0;
+    for (int i = 0; i < curs.curs.count; ++i) closed += curs.curs.items[i]->closed;
+    if (c.curves >= 0) {
+      EXPECT_EQ(curs.curs.count, c.curves);
+    } else {
+      EXPECT_GT(curs.curs.count, 0);
+    }
+    EXPECT_EQ(closed, c.closed);
+    // Curves leave the drill outline as it was (empty for a new object).
+    EXPECT_EQ(w.obj.drillOutline.count, 0);
+    EXPECT_EQ(w.obj.polys->surfs.count, 0);
+  }
+}
+
+TEST(WindowObj, SuggestedParentsMustBuild) {
+  WindowObj w;
+  SSlave<Wrap> none;
+  EXPECT_TRUE(w.IsSuggestValid(none));
+  LwScene scene;
+  Wrap empty(scene);
+  SSlave<Wrap> candidate;
+  candidate = &empty;
+  EXPECT_FALSE(w.IsSuggestValid(candidate));
+  WindowObj parent;
+  SSlave<GObj> seen;
+  seen = &parent;
+  Wrap builds(scene, seen);
+  candidate = &builds;
+  EXPECT_TRUE(w.IsSuggestValid(candidate));
+  {
+    auto gone = std::make_unique<Wrap>(scene, seen);
+    candidate = gone.get();
+  }
+  EXPECT_TRUE(w.IsSuggestValid(candidate));
+}
+
+}  // namespace

@@ -184,6 +184,46 @@ TEST(WindowObj, OuterFrameAndSillDepths) {
   }
 }
 
+// The outer frame's caps: all four sides framed give one face round the
+// outline (a hole in it); only the left side one face of the left offset
+// segments and the outline's left side.
+TEST(WindowObj, OuterFrameFaces) {
+  struct Case {
+    const char* what;
+    int left, right, down, up;
+    double area;
+  } cases[] = {
+      // The outline shrinks to 0.8 x 1.0 inside the drawn 1 x 1.2.
+      {"all sides", 1, 1, 1, 1, 1.0 * 1.2 - 0.8 * 1.0},
+      {"left only", 1, 0, 0, 0, 0.1 * 1.2},
+      {"left and bottom", 1, 0, 1, 0, 1.0 * 1.2 - 0.9 * 1.1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Window w;
+    SetInt(w.def, WindowOpt::kOutFrame, 1);
+    SetInt(w.def, WindowOpt::kOutFrameLeft, c.left);
+    SetInt(w.def, WindowOpt::kOutFrameRight, c.right);
+    SetInt(w.def, WindowOpt::kOutFrameDown, c.down);
+    SetInt(w.def, WindowOpt::kOutFrameUp, c.up);
+    SetInt(w.def, WindowOpt::kInFrame, 0);
+    SetInt(w.def, WindowOpt::kGlass, 0);
+    w.Build();
+    Polys& p = *w.obj.polys;
+    p.FSurfToPolys();
+    int caps = 0;
+    for (int i = 0; i < p.pols.count; ++i) {
+      const Pol* pol = p.pols.items[i];
+      bool front = true;
+      for (int k = 0; k < pol->corners.count; ++k) front = front && std::fabs(p.pnts.pnt[pol->corners[k]].pos.z + 0.02) < 1e-12;
+      if (!front) continue;
+      ++caps;
+      EXPECT_NEAR(p.CalculatePolygonArea(i), c.area, 1e-9);
+    }
+    EXPECT_EQ(caps, 1);
+  }
+}
+
 // The sill takes its height off the window's bottom; the drill outline
 // reaches that much lower, down to the drawn opening.
 TEST(WindowObj, SillLowersTheDrillOutline) {

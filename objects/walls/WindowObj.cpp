@@ -9,6 +9,7 @@
 #include "geometry/surfaces/FSurf.h"
 #include "objects/walls/WallDepthEdge.h"
 #include "objects/walls/WindowShape.h"
+#include "options/Opt.h"
 #include "options/sets/PopupWindowOpt.h"
 #include "options/sets/objects/walls/WindowObjOpt.h"
 #include "options/sets/objects/walls/WindowShapeOpt.h"
@@ -16,6 +17,7 @@
 #include "tools/framework/Wrap.h"
 #include "tools/sketch/RectCorn.h"
 #include "tools/sketch/RectTool.h"
+#include "tools/snap/Ucs.h"
 #include "ui/panels/NumPanel.h"
 
 ZARVO_CELL_CREATE(WindowObj)
@@ -84,6 +86,21 @@ int RunSide(const Chain& loop, const Interval& run) {
   return c;
 }
 
+Tag* TagOf(HCell* cell, int index) {
+  BTag* t = cell ? cell->TagAt(index) : nullptr;
+  return t && t->IsTag() ? static_cast<Tag*>(t) : nullptr;
+}
+
+Tag* OptionTag(const char* name) {
+  Opt* opt = g_opt.Obj();
+  if (!opt) return nullptr;
+  int serial = 0;
+  return TagOf(opt, Opt::StatTagFind980(name, serial));
+}
+
+// WindowObjOpt's fields.
+enum : int { kDrillMode = 1, kOffset = 3, kSize = 4, kShowDim = 5, kPreset = 6 };
+
 }  // namespace
 
 constinit const FieldTable WindowObj::kFields{&GObj::kFields, kWindowObjFields};
@@ -101,8 +118,123 @@ BTool* WindowObj::ToolM() { return RecT(); }
 bool WindowObj::IsSuggestValid(SSlave<Wrap>& candidate) const {
   Wrap* w = candidate.Obj();
   if (!w) return true;
-  const GObj* o = w->GObjM();
+  const GObj* o = w->IsGObj() ? w->GObjP() : nullptr;
   return o ? o->IsBuild() : false;
+}
+
+int WindowObj::CalcSuggestSelMethod() const {
+  const Tag* option = OptionTag("WindowAutoParent");
+  const auto* cell = option ? dynamic_cast<const HCell*>(option->Get()) : nullptr;
+  return cell ? TagIntOf(cell->TagAt(0)) : kSuggestNone;
+}
+
+void WindowObj::Refresh() {
+  if (!IsDirty()) return;
+  Wrap* node = this->node.Obj();
+  WindowObjOpt* data = Data();
+  RectTool* rect = RecT();
+  auto* size = ValueOf<PopupRectToolSize>(data, kSize);
+  auto* preset = ValueOf<PopupWindowOpt>(data, kPreset);
+  if (node && data && rect && size && preset && elements) {
+    RefreshSetSuggest(Int(*data, kDrillMode) != 0);
+    ResetGeom();
+    const double threshold = rect->CalcThresh();
+    rect->Refresh();
+    CSys<double> cs;
+    rect->CalcToolCSys(cs);
+    GObj parent(*elements);
+    node->CalcParent_nvol(parent, false, WrapTransf_WorldFlipped, WrapExportType_GObjSrc);
+    const WallDepthEdge edge(parent.volumes, cs, *data, *size, threshold);
+    RectCorn* corn = rect->Corn();
+    if (corn) {
+      corn->leftCornAvailable = edge.leftFound;
+      corn->rightCornAvailable = edge.rightFound;
+    }
+    AllocWindow(*preset, *size, Dbl(*data, kOffset), edge, threshold);
+    const double width = Dbl(*size, RectToolSize::kX);
+    if (Polys* geom = polys.Obj(); geom && corn) {
+      if (TagIntOf(corn->TagAt(RectCorn::kLeftCorn)) != 0) edge.BuildCorners(*geom, width, WallDepthEdge::kLeft);
+      if (TagIntOf(corn->TagAt(RectCorn::kRightCorn)) != 0) edge.BuildCorners(*geom, width, WallDepthEdge::kRight);
+    }
+    const int sides = Int(*preset, WindowOpt::kSides);
+    AllocDrillPolys(edge, *rect, sides, cs);
+    FinishSolids(Int(*preset, WindowOpt::kGeomType), sides);
+  }
+  GObj::Refresh();
+}
+
+void WindowObj::FinishSolids(int geomType, int sides) {
+  Polys* geom = polys.Obj();
+  if (!geom || geomType != 1 || geom->surfs.count == 0) return;
+  for (int i = 0; i < geom->surfs.count; ++i)
+    if (geom->surfs.items[i]) geom->surfs.items[i]->ReAllocEdgSeg();
+  geom->ResetTopo();
+  geom->polTopo.AllocPntPolI();
+  geom->surfTopo.AllocPntSurfI();
+  geom->surfTopo.AllocEdges();
+  geom->SurfToPolys(sides);
+  // Written both ways the faces would lie twice in the layer.
+  geom->ResetNurbs();
+}
+
+void WindowObj::IniObj() {
+  GObj::IniObj();
+  Opt* opt = g_opt.Obj();
+  Tag* data = TagOf(this, kData);
+  if (Tag* o = OptionTag("Window"); data && o) data->ConnectOptRecur(*o);
+  RectTool* rect = RecT();
+  if (rect) {
+    if (Tag* size = TagOf(Data(), kSize)) rect->SetSize(*size);
+    if (Tag* fix = OptionTag("Fix")) rect->IniFix(*fix);
+    if (RectCorn* corn = rect->Corn()) {
+      if (Tag* on = TagOf(corn, RectCorn::kEnabled)) {
+        if (int* v = on->IntM()) *v = 1;
+        on->Dirty();
+      }
+      auto* preset = ValueOf<PopupWindowOpt>(Data(), kPreset);
+      if (Tag* t = TagOf(preset, WindowOpt::kOutFrame)) corn->SetEdg(*t);
+      if (Tag* t = TagOf(preset, WindowOpt::kOutFrameLeft)) corn->SetLeftEdg(*t);
+      if (Tag* t = TagOf(preset, WindowOpt::kOutFrameRight)) corn->SetRightEdg(*t);
+      if (Tag* t = TagOf(preset, WindowOpt::kOutFrameDown)) corn->SetDownEdg(*t);
+      if (Tag* t = TagOf(preset, WindowOpt::kOutFrameUp)) corn->SetUpEdg(*t);
+    }
+  }
+  if (NumPanel* panel = PanelM()) {
+    panel->AddTagsRootPath(*this, e_RootPathMode_Own);
+    if (rect) panel->AddTagsRootPath(*rect, e_RootPathMode_Own);
+    if (rect && rect->WorkUcs()) panel->AddTagsRootPath(*rect->WorkUcs(), e_RootPathMode_Own);
+    if (Tag* autoParent = OptionTag("WindowAutoParent"))
+      if (auto* cell = dynamic_cast<HCell*>(autoParent->GetM())) panel->AddTagsRootPath(*cell, e_RootPathMode_Own);
+    if (opt) panel->AddTagsRootPath(*opt, e_RootPathMode_Shared);
+  }
+}
+
+void WindowObj::Draw(Viewport& vp, Scene& scene) {
+  GObj::Draw(vp, scene);
+  if (RectTool* rect = RecT()) rect->DrawHelpers(vp, true, Data() && Int(*Data(), kShowDim) != 0);
+}
+
+void WindowObj::WriteModifier(Wrap& target, double tol) {
+  GObj* t = target.Kind() == Wrap::kKindGObj || target.Kind() == Wrap::kKindGObjChild ? target.GObjM() : nullptr;
+  RectTool* rect = RecT();
+  const Polys* cut = drill.Obj();
+  CSys<double> objCs;
+  if (t && t->elements && rect && cut && t->CalcObjCSys(objCs) && rect->X() > tol && rect->Y() > tol &&
+      (cut->pnts.pnt.count > 0 || cut->pols.count > 0 || cut->surfs.count > 0 || cut->insts.count > 0)) {
+    GObj volumesOf(*t->elements);
+    volumesOf.AllocVolumesUV(true, false);
+    GObj written(*t->elements);
+    written.polys.Obj()->AddPolysNurbsUV(*cut, true, true, false);
+    written.polys.Obj()->TransfWORLDtoCS(objCs);
+    // The solid faced out in the tool's frame; taken through frames of
+    // different hands it would face in, and the boolean find no solid.
+    CSys<double> toolCs;
+    if (rect->CalcToolCSys(toolCs) && toolCs.IsRight() != objCs.IsRight()) written.polys.Obj()->FlipPolysUV();
+    CSys<double> plane;
+    if (const Ucs* ucs = rect->WorkUcs()) plane = ucs->csys;
+    written.WriteLegacy(RTBOOL_Subtract, false, 1.0, 0, &volumesOf, plane, false, tol, nullptr);
+  }
+  GObj::WriteModifier(target, tol);
 }
 
 void WindowObj::Write() {
@@ -279,8 +411,7 @@ bool WindowObj::AllocDrillPolys(const WallDepthEdge& edge, const RectTool& tool,
   AddCopy(face, drillOutline);
   FSurf<double>::Extrude(d.surfs, d.pnts, face, V3(0, 0, 1), 1.2 * D, -0.1 * D, -1);
   const RectCorn* corn = tool.Corn();
-  const auto* size = ValueOf<RectToolSize>(&tool, RectTool::kSize);
-  const double width = size ? Dbl(*size, RectToolSize::kX) : 0.0;
+  const double width = tool.X();
   if (corn && TagIntOf(corn->TagAt(RectCorn::kLeftCorn)) != 0) edge.BuildCorners(d, width, WallDepthEdge::kLeft);
   if (corn && TagIntOf(corn->TagAt(RectCorn::kRightCorn)) != 0) edge.BuildCorners(d, width, WallDepthEdge::kRight);
   for (int i = 0; i < d.pnts.pnt.count; ++i) cs.CalcPntCsToWorld(d.pnts.pnt.items[i].pos, d.pnts.pnt.items[i].pos);

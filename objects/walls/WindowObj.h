@@ -43,6 +43,22 @@ class WindowObj : public LwGObj {
   explicit WindowObj(Elements& elements);
   ~WindowObj() override;
 
+  // When dirty and in a wrap: the wall below measured, the window, its
+  // corners and the drill built again; then the base refresh.
+  void Refresh() override;
+  // Data linked with the options' "Window", the rectangle's size and fix
+  // option linked, corner shaping on with its edges following the framed
+  // sides, the panel given its roots.
+  void IniObj() override;
+  // The object base's drawing, then the rectangle's guides (with its
+  // dimensions while "ShowDim" is set).
+  void Draw(Viewport& vp, Scene& scene) override;
+  // The mode of the options' "WindowAutoParent".
+  int CalcSuggestSelMethod() const override;
+  // For a node holding an object with a frame: the drill solid, taken from
+  // world into that frame, subtracted from the node's volumes. Skipped for
+  // a rectangle of a side at or below tol, or an empty drill solid.
+  void WriteModifier(Wrap& target, double tol) override;
   bool IsTool() const override { return true; }
   bool IsBuild() const override { return true; }
   bool IsModify() const override { return true; }
@@ -58,6 +74,11 @@ class WindowObj : public LwGObj {
   // The curves, the polygons with their UV maps, then the surfaces, into
   // the element model; then the base write.
   void Write() override;
+
+  // The flat solids as the definition's "GeomType" asks: "Polygons" turns
+  // them into polygons (sides per curved segment) and drops the surfaces,
+  // "Nurbs" keeps the surfaces alone.
+  void FinishSolids(int geomType, int sides);
 
   // The window's geometry in window coordinates from the definition, the
   // opening's size, the offset across the wall and the measured wall.

@@ -7,12 +7,14 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "cells/Tag.h"
 #include "cells/values/ScalarCells.h"
 #include "cells/values/VectorCells.h"
 #include "geometry/cuts/BoxFixture_testutil.h"
 #include "geometry/cuts/CVolumes.h"
+#include "geometry/mesh/ClosedFaces_testutil.h"
 #include "geometry/mesh/FakeElements_testutil.h"
 #include "geometry/mesh/Polys.h"
 #include "objects/walls/WallDepthEdge.h"
@@ -331,6 +333,120 @@ TEST(WindowObj, SuggestedParentsMustBuild) {
     candidate = gone.get();
   }
   EXPECT_TRUE(w.IsSuggestValid(candidate));
+}
+
+// An object below the window whose frame is the world's.
+class WorldObj : public GObj {
+ public:
+  using GObj::GObj;
+  bool CalcObjCSys(CSys<double>& cs) override {
+    cs = CSys<double>();
+    return true;
+  }
+};
+
+// The wall box from (-2, 0, 0) to (2, 2.5, 0.3) as host faces of the node
+// below the window, its front face at z = 0.
+struct WallNode {
+  LwScene scene;
+  FakeElements elems;
+  std::vector<mesh_test::Face> box;
+  WorldObj target{elems};
+  SSlave<GObj> seen;
+  std::unique_ptr<Wrap> node;
+  WallNode() {
+    const V3 lo{-2, 0, 0}, hi{2, 2.5, 0.3};
+    const auto corner = [&](int k) { return V3{(k & 1) ? hi.x : lo.x, (k & 2) ? hi.y : lo.y, (k & 4) ? hi.z : lo.z}; };
+    for (int k = 0; k < 8; ++k) elems.AddPnt(corner(k));
+    std::vector<std::vector<int>> users(8);
+    for (const auto& fc : cuts_test::kBoxFaces) {
+      const int e = elems.AddElem({fc[0], fc[1], fc[2], fc[3]}, FakeElements::kFace);
+      mesh_test::Face face;
+      for (int c : fc) {
+        users[static_cast<std::size_t>(c)].push_back(e);
+        face.push_back(corner(c));
+      }
+      box.push_back(face);
+    }
+    for (const auto& u : users) elems.pntElems.AddList(u.data(), static_cast<int>(u.size()));
+    seen = &target;
+    node = std::make_unique<Wrap>(scene, seen);
+  }
+  // The faces after the write: the new ones and the box faces kept.
+  std::vector<mesh_test::Face> After() const {
+    std::vector<bool> gone(6, false);
+    std::vector<mesh_test::Face> faces;
+    for (const auto& call : elems.calls) {
+      if (call.kind == 'R' && call.elem >= 0 && call.elem < 6) gone[static_cast<std::size_t>(call.elem)] = true;
+      if (call.kind == 'P') faces.insert(faces.end(), call.items.begin(), call.items.end());
+    }
+    for (std::size_t i = 0; i < 6; ++i)
+      if (!gone[i]) faces.push_back(box[i]);
+    return faces;
+  }
+};
+
+// A 1 x 1.2 window in the middle of the wall, measured and drilled there.
+struct DrilledWindow {
+  FakeElements el;
+  WindowObj obj{el};
+  PopupWindowOpt def;
+  WindowObjOpt& data = *obj.Data();
+  PopupRectToolSize& size = *dynamic_cast<PopupRectToolSize*>(data.TagAt(4)->GetM());
+  Polys box{el};
+  CVolumes volumes;
+  explicit DrilledWindow(int drillMode = WallDepthEdge::kDrillWall) {
+    SetDbl(size, RectToolSize::kX, 1);
+    SetDbl(size, RectToolSize::kY, 1.2);
+    obj.RecT()->SetSize(*static_cast<Tag*>(data.TagAt(4)));
+    SetInt(data, 1, drillMode);
+    cuts_test::AddTaggedBox(box, V3(-2, 0, 0), V3(2, 2.5, 0.3), 100);
+    volumes.AddObject(box, false, 4, nullptr);
+    volumes.CalculateVolumes_bool();
+  }
+  bool Drill(double x = 0) {
+    // Measured from the front face looking out of the wall.
+    CSys<double> out;
+    out.origin = V3(x, 1.2, 0);
+    out.K = V3(0, 0, -1);
+    const WallDepthEdge edge(volumes, out, data, size, 1e-6);
+    obj.AllocWindow(def, size, 0, edge, 1e-6);
+    CSys<double> cs;
+    cs.origin = V3(x, 1.2, 0);
+    return obj.AllocDrillPolys(edge, *obj.RecT(), 8, cs);
+  }
+};
+
+// Drilled into the wall below it, the window leaves the wall closed, with
+// every edge used once each way, and 1 x 1.2 x 0.3 less.
+TEST(WindowObj, DrillingLeavesTheWallClosed) {
+  DrilledWindow w;
+  ASSERT_TRUE(w.Drill());
+  WallNode wall;
+  w.obj.WriteModifier(*wall.node, 1e-6);
+  const std::vector<mesh_test::Face> faces = wall.After();
+  EXPECT_TRUE(mesh_test::EdgesOnceEachWay(faces));
+  EXPECT_NEAR(mesh_test::EnclosedVolume(faces), 3.0 - 1.0 * 1.2 * 0.3, 1e-9);
+}
+
+// Nothing is cut with drilling off, away from the wall, or for a rectangle
+// no larger than the tolerance.
+TEST(WindowObj, NothingToCutLeavesTheWall) {
+  struct Case {
+    const char* what;
+    int mode;
+    double x, tol;
+  } cases[] = {{"drilling off", WallDepthEdge::kDrillOff, 0, 1e-6},
+               {"no wall behind", WallDepthEdge::kDrillWall, 10, 1e-6},
+               {"size at the tolerance", WallDepthEdge::kDrillWall, 0, 1.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DrilledWindow w(c.mode);
+    w.Drill(c.x);
+    WallNode wall;
+    w.obj.WriteModifier(*wall.node, c.tol);
+    EXPECT_TRUE(wall.elems.calls.empty());
+  }
 }
 
 }  // namespace

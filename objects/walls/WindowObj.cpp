@@ -206,6 +206,7 @@ void WindowObj::IniObj() {
     if (Tag* autoParent = OptionTag("WindowAutoParent"))
       if (auto* cell = dynamic_cast<HCell*>(autoParent->GetM())) panel->AddTagsRootPath(*cell, e_RootPathMode_Own);
     if (opt) panel->AddTagsRootPath(*opt, e_RootPathMode_Shared);
+    panel->Ini_DynNumPan_from_StatNumPan(WindowObj_GetNumPanel());
   }
 }
 

@@ -102,3 +102,10 @@ class WindowObj : public LwGObj {
  private:
   void AddCurve(const Chain& chain, bool closed);
 };
+
+// Declares the window object's panel on `panel`: the work plane's snapping,
+// then the groups "Wall", "Size" and "Window".
+void WindowObj_DeclarePanel(NumPanel& panel);
+// The static declaration the windows' panels are filled from, built on the
+// first call.
+NumPanel& WindowObj_GetNumPanel();

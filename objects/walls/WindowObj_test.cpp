@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "cells/CellRegistry.h"
 #include "cells/Tag.h"
 #include "cells/values/ScalarCells.h"
 #include "cells/values/VectorCells.h"
+#include "foundation/streams/MemBlock.h"
 #include "geometry/cuts/BoxFixture_testutil.h"
 #include "geometry/cuts/CVolumes.h"
 #include "geometry/mesh/ClosedFaces_testutil.h"
@@ -224,6 +226,55 @@ TEST(WindowObj, OuterFrameFaces) {
     }
     EXPECT_EQ(caps, 1);
   }
+}
+
+// "Polygons" writes the polygons made from the solids and drops the
+// surfaces; "Nurbs" keeps the surfaces alone; an unknown kind builds
+// nothing and leaves the drill outline as it was.
+TEST(WindowObj, OutputKinds) {
+  for (int kind : {1, 2}) {
+    SCOPED_TRACE(kind);
+    Window w;
+    SetInt(w.def, WindowOpt::kGeomType, kind);
+    w.Build();
+    Polys& p = *w.obj.polys;
+    const int surfaces = p.surfs.count;
+    ASSERT_GT(surfaces, 0);
+    EXPECT_EQ(p.pols.count, 0);
+    w.obj.FinishSolids(kind, 8);
+    EXPECT_EQ(p.surfs.count, kind == 1 ? 0 : surfaces);
+    EXPECT_EQ(p.pols.count > 0, kind == 1);
+  }
+  Window w;
+  w.Build();
+  const int outline = w.obj.drillOutline.count;
+  ASSERT_GT(outline, 0);
+  WindowObj again(w.el);
+  again.drillOutline.CopyRevRecur(w.obj.drillOutline);
+  SetInt(w.def, WindowOpt::kGeomType, 7);
+  WallDepthEdge edge = w.Measure();
+  again.AllocWindow(w.def, w.size, 0, edge, 1e-6);
+  EXPECT_EQ(again.polys->surfs.count, 0);
+  EXPECT_EQ(again.curs.curs.count, 0);
+  EXPECT_EQ(again.drillOutline.count, outline);
+}
+
+TEST(WindowObj, StoredWindowReadsBackEqual) {
+  WindowObj o;
+  SetInt(*o.Data(), 1, 2);
+  SetDbl(*o.Data(), 2, 0.25);
+  auto* def = dynamic_cast<HCell*>(o.Data()->TagAt(6)->GetM());
+  ASSERT_NE(def, nullptr);
+  SetInt(*def, WindowOpt::kSill, 1);
+  MemBlock m;
+  MemBlockW out(m);
+  ASSERT_TRUE(o.Export(out));
+  MemBlockR in(m);
+  std::unique_ptr<Cell> back(ImportByKey(WindowObj::kCellSKey, in, 2020.01));
+  ASSERT_NE(back, nullptr);
+  auto& read = static_cast<WindowObj&>(*back);
+  EXPECT_TRUE(read.Data()->IsEqual(*o.Data()));
+  EXPECT_STREQ(read.CellName(), "WindowObj");
 }
 
 // The sill takes its height off the window's bottom; the drill outline

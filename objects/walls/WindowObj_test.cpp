@@ -480,6 +480,40 @@ TEST(WindowObj, DrillingLeavesTheWallClosed) {
   EXPECT_NEAR(mesh_test::EnclosedVolume(faces), 3.0 - 1.0 * 1.2 * 0.3, 1e-9);
 }
 
+// An inner frame as deep as the wall: its faces lie in the wall's, the cut
+// wall stays closed, and wall, frame and glass together fill no more than
+// the wall did; the frame holds (outline - pane) x 0.3.
+TEST(WindowObj, FrameAsDeepAsTheWallFillsTheOpening) {
+  DrilledWindow w;
+  SetDbl(w.def, WindowOpt::kInFrameDepth, 0.3);
+  ASSERT_TRUE(w.Drill());
+  w.obj.FinishSolids(1, 8);
+  const Polys& geom = *w.obj.polys;
+  double frame = 0, glass = 0;
+  for (const char* name : {WindowObj::kFrameMaterial, WindowObj::kGlassMaterial}) {
+    std::vector<mesh_test::Face> faces;
+    for (int i = 0; i < geom.pols.count; ++i) {
+      const Pol& p = *geom.pols.items[i];
+      if (p.material < 0 || std::strcmp(w.el.materials.items[p.material]->value.Text(), name) != 0) continue;
+      mesh_test::Face face;
+      for (int k = 0; k < p.corners.count; ++k) face.push_back(geom.pnts.pnt[p.corners[k]].pos);
+      faces.push_back(face);
+    }
+    EXPECT_TRUE(mesh_test::EdgesOnceEachWay(faces)) << name;
+    (std::strcmp(name, WindowObj::kFrameMaterial) == 0 ? frame : glass) = std::fabs(mesh_test::EnclosedVolume(faces));
+  }
+  const double pane = (1 - 0.16) * (1.2 - 0.16);
+  EXPECT_NEAR(frame, (1.2 - pane) * 0.3, 1e-9);
+  EXPECT_NEAR(glass, pane * 0.004, 1e-9);
+  WallNode wall;
+  w.obj.WriteModifier(*wall.node, 1e-6);
+  const std::vector<mesh_test::Face> cut = wall.After();
+  EXPECT_TRUE(mesh_test::EdgesOnceEachWay(cut));
+  const double rest = mesh_test::EnclosedVolume(cut);
+  EXPECT_NEAR(rest, 3.0 - 0.36, 1e-9);
+  EXPECT_LE(rest + frame + glass, 3.0 + 1e-9);
+}
+
 // Nothing is cut with drilling off, away from the wall, or for a rectangle
 // no larger than the tolerance.
 TEST(WindowObj, NothingToCutLeavesTheWall) {

@@ -35,6 +35,12 @@ constexpr FieldDesc kWindowObjFields[] = {
     FieldDesc{"Pan", NumPanel::kCellSKey, &NumPanel::Create, nullptr},
 };
 
+// Panes beyond this build nothing: each gives a glass solid and its frame
+// holes, some 64 points, and the whole stays inside the point limit of the
+// other swept builders (CRail::kMaxPoints, 2^22). The panel offers at
+// most 16 x 16.
+constexpr int kMaxPanes = 65536;
+
 // The drill outline's collinear lines merge below a turn of one degree.
 constexpr double kMergeAngle = 0.017453292519943295;
 
@@ -261,6 +267,7 @@ void WindowObj::AllocWindow(const PopupWindowOpt& w, const PopupRectToolSize& si
   Polys* out = polys.Obj();
   if (!shapeOpt || !out) return;
   const WindowShape shape(*shapeOpt, size, w.CalcDrifts());
+  if (shape.loops.count - 1 > kMaxPanes) return;
   const bool hasLoops = shape.loops.count > 0;
   const Chain* outline = hasLoops ? shape.loops.items[0] : nullptr;
 

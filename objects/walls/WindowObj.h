@@ -8,7 +8,8 @@
 // wall depth beyond each face and is what is cut out of the wall.
 //
 // Bad input builds nothing: a window shape that cannot be made (see
-// WindowShape), a "GeomType" outside 0 to 2, or no wall depth for the drill.
+// WindowShape), more than 65 536 panes, a "GeomType" outside 0 to 2, or no
+// wall depth for the drill.
 
 #include "foundation/containers/Container.h"
 #include "foundation/math/CSys.h"

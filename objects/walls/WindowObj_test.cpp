@@ -259,6 +259,24 @@ TEST(WindowObj, OutputKinds) {
   EXPECT_EQ(again.drillOutline.count, outline);
 }
 
+// A stored division far beyond the panel's 16 x 16 builds nothing; the
+// largest the panel offers builds.
+TEST(WindowObj, TooManyPanesBuildNothing) {
+  for (int n : {16, 257}) {
+    SCOPED_TRACE(n);
+    Window w;
+    auto* shape = dynamic_cast<HCell*>(w.def.TagAt(WindowOpt::kWindowShape)->GetM());
+    ASSERT_NE(shape, nullptr);
+    SetInt(*shape, 0, n);
+    SetInt(*shape, 1, n);
+    SetDbl(w.size, RectToolSize::kX, 40);
+    SetDbl(w.size, RectToolSize::kY, 40);
+    w.Build();
+    EXPECT_EQ(w.obj.polys->surfs.count > 0, n == 16);
+    EXPECT_EQ(w.obj.drillOutline.count > 0, n == 16);
+  }
+}
+
 TEST(WindowObj, StoredWindowReadsBackEqual) {
   WindowObj o;
   SetInt(*o.Data(), 1, 2);

@@ -163,7 +163,13 @@ void WindowObj::Refresh() {
       if (TagIntOf(corn->TagAt(RectCorn::kRightCorn)) != 0) edge.BuildCorners(*geom, width, WallDepthEdge::kRight);
     }
     const int sides = Int(*preset, WindowOpt::kSides);
-    AllocDrillPolys(edge, *rect, sides, cs);
+    // The wall is measured looking out of it along the tool's K, but window
+    // z runs into the wall: the drill goes to world through the tool's
+    // frame with K turned round (the host's convention), or it would stand
+    // in front of the wall.
+    CSys<double> into;
+    rect->CalcToolCSysPlatf(into);
+    AllocDrillPolys(edge, *rect, sides, into);
     FinishSolids(Int(*preset, WindowOpt::kGeomType), sides);
   }
   GObj::Refresh();
@@ -233,10 +239,9 @@ void WindowObj::WriteModifier(Wrap& target, double tol) {
     GObj written(*t->elements);
     written.polys.Obj()->AddPolysNurbsUV(*cut, true, true, false);
     written.polys.Obj()->TransfWORLDtoCS(objCs);
-    // The solid faced out in the tool's frame; taken through frames of
-    // different hands it would face in, and the boolean find no solid.
-    CSys<double> toolCs;
-    if (rect->CalcToolCSys(toolCs) && toolCs.IsRight() != objCs.IsRight()) written.polys.Obj()->FlipPolysUV();
+    // The solid faces out in world; taken into a frame of the other hand
+    // it would face in, and the boolean find no solid.
+    if (!objCs.IsRight()) written.polys.Obj()->Flip();
     CSys<double> plane;
     if (const Ucs* ucs = rect->WorkUcs()) plane = ucs->csys;
     written.WriteLegacy(RTBOOL_Subtract, false, 1.0, 0, &volumesOf, plane, false, tol, nullptr);
@@ -433,5 +438,7 @@ bool WindowObj::AllocDrillPolys(const WallDepthEdge& edge, const RectTool& tool,
   d.surfTopo.AllocPntSurfI();
   d.surfTopo.AllocEdges();
   d.SurfToPolys(sides);
+  // Kept facing out in world whatever the hand of cs.
+  if (!cs.IsRight()) d.Flip();
   return true;
 }

@@ -45,7 +45,9 @@ class WindowObj : public LwGObj {
   ~WindowObj() override;
 
   // When dirty and in a wrap: the wall below measured, the window, its
-  // corners and the drill built again; then the base refresh.
+  // corners and the drill built again (the drill taken to world through
+  // the tool's frame with K turned round, as window z runs into the wall);
+  // then the base refresh.
   void Refresh() override;
   // Data linked with the options' "Window", the rectangle's size and fix
   // option linked, corner shaping on with its edges following the framed
@@ -88,8 +90,9 @@ class WindowObj : public LwGObj {
   // The drill solid: the drill outline as one flat face from z = -0.1 D to
   // 1.1 D (D the wall depth), the corners followed at the sides the tool's
   // corner cell asks for, then taken into world by cs and turned into
-  // polygons (sides per curved segment). False, no solid, without an
-  // outline or a depth.
+  // polygons (sides per curved segment), facing out of the solid in world
+  // whatever the hand of cs. False, no solid, without an outline or a
+  // depth.
   bool AllocDrillPolys(const WallDepthEdge& edge, const RectTool& tool, int sides, const CSys<double>& cs);
 
   RectTool* RecT() const;

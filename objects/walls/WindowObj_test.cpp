@@ -341,6 +341,12 @@ TEST(WindowObj, DrillSpansTheDepthAndTenPercentBeyond) {
   EXPECT_NEAR(b.max.y, 0.6, 1e-12);
   EXPECT_GT(d.pols.count, 0);
   EXPECT_TRUE(d.IsPolVolumeObj());
+  EXPECT_NEAR(mesh_test::EnclosedVolume(mesh_test::FacesOf(d)), 1.0 * 1.2 * 0.3, 1e-9);
+  // Through a frame of the other hand it still faces out.
+  CSys<double> left;
+  left.K = V3(0, 0, -1);
+  ASSERT_TRUE(w.obj.AllocDrillPolys(edge, tool, 8, left));
+  EXPECT_NEAR(mesh_test::EnclosedVolume(mesh_test::FacesOf(*w.obj.drill)), 1.0 * 1.2 * 0.3, 1e-9);
 
   // No depth or no outline: no drill, and the old one is gone.
   edge.depth = 0;
@@ -414,8 +420,20 @@ class WorldObj : public GObj {
   }
 };
 
-// The wall box from (-2, 0, 0) to (2, 2.5, 0.3) as host faces of the node
-// below the window, its front face at z = 0.
+// A rectangle tool's frame lies in z = 0; the wall lies behind it, against
+// its K (the direction the wall is measured from): z from -0.3 to 0 when K
+// is +z, from 0 to 0.3 when it is -z.
+double WallZ() {
+  RectTool tool;
+  CSys<double> cs;
+  tool.CalcToolCSys(cs);
+  return cs.K.z > 0 ? -0.3 : 0.3;
+}
+V3 WallLo() { return V3(-2, 0, std::min(0.0, WallZ())); }
+V3 WallHi() { return V3(2, 2.5, std::max(0.0, WallZ())); }
+
+// The wall box as host faces of the node below the window, its front face
+// at z = 0.
 struct WallNode {
   LwScene scene;
   FakeElements elems;
@@ -424,7 +442,7 @@ struct WallNode {
   SSlave<GObj> seen;
   std::unique_ptr<Wrap> node;
   WallNode() {
-    const V3 lo{-2, 0, 0}, hi{2, 2.5, 0.3};
+    const V3 lo = WallLo(), hi = WallHi();
     const auto corner = [&](int k) { return V3{(k & 1) ? hi.x : lo.x, (k & 2) ? hi.y : lo.y, (k & 4) ? hi.z : lo.z}; };
     for (int k = 0; k < 8; ++k) elems.AddPnt(corner(k));
     std::vector<std::vector<int>> users(8);
@@ -469,20 +487,20 @@ struct DrilledWindow {
     SetDbl(size, RectToolSize::kY, 1.2);
     obj.RecT()->SetSize(*static_cast<Tag*>(data.TagAt(4)));
     SetInt(data, 1, drillMode);
-    cuts_test::AddTaggedBox(box, V3(-2, 0, 0), V3(2, 2.5, 0.3), 100);
+    cuts_test::AddTaggedBox(box, WallLo(), WallHi(), 100);
     volumes.AddObject(box, false, 4, nullptr);
     volumes.CalculateVolumes_bool();
   }
+  // As the refresh does: measured from the front face along the tool's K
+  // (out of the wall), drilled through the frame with K turned round.
   bool Drill(double x = 0) {
-    // Measured from the front face looking out of the wall.
-    CSys<double> out;
-    out.origin = V3(x, 1.2, 0);
-    out.K = V3(0, 0, -1);
+    CSys<double> out, into;
+    obj.RecT()->CalcToolCSys(out);
+    obj.RecT()->CalcToolCSysPlatf(into);
+    out.origin = into.origin = V3(x, 1.2, 0);
     const WallDepthEdge edge(volumes, out, data, size, 1e-6);
     obj.AllocWindow(def, size, 0, edge, 1e-6);
-    CSys<double> cs;
-    cs.origin = V3(x, 1.2, 0);
-    return obj.AllocDrillPolys(edge, *obj.RecT(), 8, cs);
+    return obj.AllocDrillPolys(edge, *obj.RecT(), 8, into);
   }
 };
 

@@ -15,3 +15,8 @@ struct TriMesh {
 // 1 union, 2 a minus b, 3 intersection. The result's volume, or a negative
 // value when CGAL reports a failure (or throws).
 double CgalBooleanVolume(const TriMesh& a, const TriMesh& b, int mode);
+
+// The mesh with every cutter subtracted in turn, each result into a fresh
+// mesh that then stands for the mesh; the last one's volume, or a negative
+// value when CGAL fails.
+double CgalSubtractInTurn(const TriMesh& mesh, const std::vector<TriMesh>& cutters);

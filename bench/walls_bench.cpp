@@ -13,16 +13,14 @@
 #include <array>
 #include <chrono>
 #include <cmath>
-#include <map>
 #include <memory>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "bench/BenchElements.h"
 #include "bench/BenchMeshes.h"
 #include "bench/BenchRatio.h"
-#include "bench/WallsCgal.h"
+#include "bench/VolumeBooleanCgal.h"
 #include "cells/Tag.h"
 #include "cells/values/ScalarCells.h"
 #include "geometry/cuts/CVolumes.h"
@@ -34,6 +32,7 @@
 #include "options/sets/tools/sketch/RectToolSize.h"
 #include "tools/framework/LwScene.h"
 #include "tools/framework/Wrap.h"
+#include "tools/framework/WorldObj_testutil.h"
 #include "tools/sketch/RectTool.h"
 
 namespace {
@@ -45,78 +44,6 @@ constexpr double kWallLo[3] = {0, 0, 0}, kWallHi[3] = {20, 3, 0.3};
 constexpr double kDepth = 0.3, kTol = 1e-6;
 constexpr double kBottom = 0.9, kHeight = 1.2;
 
-// The wall as its host holds it between openings: faces over shared
-// points, welded by position. What a cut removes and writes is kept.
-class WallElements : public FaceElements {
- public:
-  explicit WallElements(const std::vector<Face>& faces) : input(faces) {
-    std::map<std::tuple<double, double, double>, int> at;
-    std::vector<std::vector<int>> users;
-    for (const Face& f : faces) {
-      std::vector<int> idx;
-      for (const V3& p : f) {
-        const auto key = std::make_tuple(p.x, p.y, p.z);
-        auto it = at.find(key);
-        if (it == at.end()) {
-          it = at.emplace(key, inPnts.count).first;
-          inPnts.Add(p, 64);
-          users.emplace_back();
-        }
-        idx.push_back(it->second);
-      }
-      inElems.AddList(idx.data(), static_cast<int>(idx.size()));
-      for (int k : idx) users[static_cast<std::size_t>(k)].push_back(inElems.count - 1);
-    }
-    for (const auto& u : users) pntElems.AddList(u.data(), static_cast<int>(u.size()));
-    removed.assign(faces.size(), 0);
-  }
-  void Remove(int elem) override {
-    if (elem >= 0 && elem < static_cast<int>(removed.size())) removed[static_cast<std::size_t>(elem)] = 1;
-  }
-  void Remove(DynamicArray<int>& elems) override {
-    for (const int i : elems) Remove(i);
-  }
-  void WritePolys(Container<Pol>& pols, const PolysUVMaps&, const DynamicArray<int>* list) override {
-    const int n = list ? list->count : pols.count;
-    for (int k = 0; k < n; ++k) {
-      const int i = list ? (*list)[k] : k;
-      const Pol* p = i >= 0 && i < pols.count ? pols.items[i] : nullptr;
-      if (!p) continue;
-      written.emplace_back();
-      for (int c = 0; c < p->corners.count; ++c) written.back().push_back(p->points->pnt[p->corners[c]].pos);
-    }
-  }
-  // The wall after the cut: its faces not removed, then those written.
-  std::vector<Face> Faces() const {
-    std::vector<Face> out;
-    for (std::size_t i = 0; i < input.size(); ++i)
-      if (!removed[i]) out.push_back(input[i]);
-    out.insert(out.end(), written.begin(), written.end());
-    return out;
-  }
-
- private:
-  std::vector<Face> input;
-  std::vector<char> removed;
-  std::vector<Face> written;
-};
-
-double Volume(const std::vector<Face>& faces) {
-  double v = 0;
-  for (const Face& f : faces)
-    for (std::size_t c = 1; c + 1 < f.size(); ++c) v += f[0].Dot(CrossRight(f[c], f[c + 1])) / 6.0;
-  return v;
-}
-
-// The object below the windows: its frame is the world's.
-class WorldObj : public GObj {
- public:
-  using GObj::GObj;
-  bool CalcObjCSys(CSys<double>& cs) override {
-    cs = CSys<double>();
-    return true;
-  }
-};
 
 void SetDbl(HCell& c, int i, double v) { static_cast<DblCell*>(c.TagAt(i)->GetM())->value = v; }
 
@@ -171,7 +98,8 @@ double OursDrill(Openings& o, double* rebuild) {
   LwScene scene;
   for (auto& window : o.windows) {
     const auto t0 = Clock::now();
-    WallElements e(faces);
+    WriteBackElements e(faces);
+    e.keep = true;
     WorldObj target(e);
     SSlave<GObj> seen;
     seen = &target;
@@ -180,41 +108,73 @@ double OursDrill(Openings& o, double* rebuild) {
     window->WriteModifier(node, kTol);
     faces = e.Faces();
   }
-  return Volume(faces);
+  WriteBackElements last(faces);
+  return last.Volume();
 }
 
+double Expected(int n) { return 20 * 3 * 0.3 - n * ((kWallHi[0] - kWallLo[0]) / n / 2) * kHeight * kDepth; }
+
+bool Same(double v, int n) { return std::fabs(v - Expected(n)) <= 1e-9 * Expected(n); }
+
+// One side's drilling in a fresh process: its time in nanoseconds, or -1
+// when the wall it leaves does not enclose the volume the openings leave
+// (so both sides are checked against the same value, 1e-9 relative).
+double TimeOurs(int n) {
+  Openings o(n);
+  const auto t0 = std::chrono::steady_clock::now();
+  double rebuild = 0;
+  const double v = OursDrill(o, &rebuild);
+  const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
+  return Same(v, n) ? ns : -1;
+}
+
+#ifdef ZARVO_HAVE_CGAL
+double TimePeer(int n) {
+  const Openings o(n);
+  const TriMesh wall = Box(kWallLo, kWallHi, 1);
+  const auto t0 = std::chrono::steady_clock::now();
+  const double v = CgalSubtractInTurn(wall, o.peer);
+  const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
+  return Same(v, n) ? ns : -1;
+}
+#endif
+
+std::string Job(bool ours, int n) { return std::string("walls_") + (ours ? "ours_" : "cgal_") + std::to_string(n); }
+
+const bool kWallJobs = [] {
+  for (int n : {10, 100}) {
+    FreshJob(Job(true, n), [n] { return TimeOurs(n); });
+#ifdef ZARVO_HAVE_CGAL
+    FreshJob(Job(false, n), [n] { return TimePeer(n); });
+#endif
+  }
+  return true;
+}();
+
+// Each side alone in a fresh process per iteration: run in one process
+// after other rows, CGAL's corefinement crashed (a segmentation fault in
+// the constrained triangulation's insert_constraint) on the 100-opening
+// wall that it cuts cleanly in a process of its own. The check runs in the
+// children; the split of our time is measured here once beforehand.
 void BM_WindowOpeningsInTurn(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   Openings o(n);
-  const double ours = OursDrill(o, nullptr);
-  const double pitch = (kWallHi[0] - kWallLo[0]) / n;
-  const double expected = 20 * 3 * 0.3 - n * (pitch / 2) * kHeight * kDepth;
-  if (!(std::fabs(ours - expected) <= 1e-9 * expected)) {
-    FailCheck(state, "our wall encloses " + Num(ours) + " instead of " + Num(expected));
+  double rebuild = 0;
+  const auto t0 = std::chrono::steady_clock::now();
+  const double ours = OursDrill(o, &rebuild);
+  const double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  if (!Same(ours, n)) {
+    FailCheck(state, "our wall encloses " + Num(ours) + " instead of " + Num(Expected(n)));
     return;
   }
 #ifdef ZARVO_HAVE_CGAL
-  const TriMesh wall = Box(kWallLo, kWallHi, 1);
-  const double peer = CgalDrillInTurn(wall, o.peer);
-  if (!(std::fabs(ours - peer) <= 1e-9 * std::fabs(peer))) {
-    FailCheck(state, "our volume " + Num(ours) + ", CGAL's " + Num(peer));
-    return;
-  }
-  double rebuild = 0, total = 0;
-  RunRatio(
-      state, "CGAL",
-      [&] {
-        const auto t0 = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(OursDrill(o, &rebuild));
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-      },
-      [&] { benchmark::DoNotOptimize(CgalDrillInTurn(wall, o.peer)); });
-  state.counters["rebuild_share"] = total > 0 ? rebuild / total : 0;
+  RunFreshRatio(state, "CGAL", Job(true, n), Job(false, n));
 #else
-  RunOurs(state, "CGAL (libcgal-dev)", [&] { return OursDrill(o, nullptr) > 0; });
+  RunFreshRatio(state, "CGAL (libcgal-dev)", Job(true, n), "");
 #endif
+  state.counters["rebuild_share"] = total > 0 ? rebuild / total : 0;
 }
 
-BENCHMARK(BM_WindowOpeningsInTurn)->ArgName("openings")->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowOpeningsInTurn)->ArgName("openings")->Arg(10)->Arg(100)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

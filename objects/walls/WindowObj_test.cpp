@@ -25,6 +25,7 @@
 #include "options/sets/tools/sketch/RectToolSize.h"
 #include "tools/framework/LwScene.h"
 #include "tools/framework/Wrap.h"
+#include "tools/framework/WorldObj_testutil.h"
 #include "tools/sketch/RectTool.h"
 
 namespace {
@@ -409,16 +410,6 @@ TEST(WindowObj, SuggestedParentsMustBuild) {
   }
   EXPECT_TRUE(w.IsSuggestValid(candidate));
 }
-
-// An object below the window whose frame is the world's.
-class WorldObj : public GObj {
- public:
-  using GObj::GObj;
-  bool CalcObjCSys(CSys<double>& cs) override {
-    cs = CSys<double>();
-    return true;
-  }
-};
 
 // A rectangle tool's frame lies in z = 0; the wall lies behind it, against
 // its K (the direction the wall is measured from): z from -0.3 to 0 when K

@@ -149,7 +149,10 @@ void WindowObj::Refresh() {
     CSys<double> cs;
     rect->CalcToolCSys(cs);
     GObj parent(*elements);
-    node->CalcParent_nvol(parent, false, WrapTransf_WorldFlipped, WrapExportType_GObjSrc);
+    // The wall is measured along its faces' normals (its front face looking
+    // out along the tool's K): inside out, as the flipped world form has it,
+    // no face is found and nothing is drilled.
+    node->CalcParent_nvol(parent, false, WrapTransf_World, WrapExportType_GObjSrc);
     const WallDepthEdge edge(parent.volumes, cs, *data, *size, threshold);
     RectCorn* corn = rect->Corn();
     if (corn) {

@@ -415,6 +415,7 @@ TEST(WrapParent, VolumesOfTheParentInTheAskedFrame) {
   // The parent sits at (10, 0, 0), the asking node at (0, 0, 5).
   const Case cases[] = {
       {"world, inside out", WrapTransf_WorldFlipped, V3{10, 0, 0}, -1},
+      {"world, facing out", WrapTransf_World, V3{10, 0, 0}, 1},
       {"as the parent has it", WrapTransf_Parent, V3{0, 0, 0}, 1},
       {"in this node's frame", WrapTransf_This, V3{10, 0, -5}, 1},
   };

@@ -26,6 +26,7 @@
 #include "tools/framework/LwEvent.h"
 #include "tools/framework/LwScene.h"
 #include "tools/framework/LwViewport.h"
+#include "tools/framework/WorldObj_testutil.h"
 #include "tools/framework/Wrap.h"
 #include "tools/sketch/RectTool.h"
 
@@ -63,17 +64,6 @@ class ProbeNode : public Wrap {
   CSys<double> placement;
 };
 
-// The wall: the primary layer's mesh, in world coordinates like every mesh
-// of the headless host, so its frame is the world's.
-class LayerObj : public GObj {
- public:
-  using GObj::GObj;
-  bool CalcObjCSys(CSys<double>& cs) override {
-    cs = CSys<double>();
-    return true;
-  }
-};
-
 // Host elements whose written points are taken from the node's frame to
 // world; the input is read as it is.
 class PlacedElements : public LwElements {
@@ -101,7 +91,8 @@ struct WindowProbe {
   Tag mode{nullptr, "Mode", new ec_TRectMode};
   LwElements wallIn;
   PlacedElements windowOut;
-  LayerObj wall{wallIn};
+  // The layer's mesh is in world coordinates, as every mesh of the host.
+  WorldObj wall{wallIn};
   WindowObj window{windowOut};
   RectTool& tool = *window.RecT();
   LwScene scene;

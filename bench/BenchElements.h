@@ -3,6 +3,8 @@
 // one that keeps what a write-back removes and writes, as a host would.
 
 #include <cstddef>
+#include <map>
+#include <tuple>
 #include <vector>
 
 #include "bench/VolumeBooleanCgal.h"
@@ -22,7 +24,7 @@ class FaceElements : public QuadElem {
 // polygons' volume.
 class WriteBackElements : public FaceElements {
  public:
-  std::vector<std::vector<Vec3<double>>> tris;  // the input, for the volume
+  std::vector<std::vector<Vec3<double>>> tris;  // the input faces, for the volume
   std::vector<char> removed;
   double writtenVolume = 0;
   int written = 0;
@@ -40,6 +42,28 @@ class WriteBackElements : public FaceElements {
       tris.push_back({inPnts[t[0]], inPnts[t[1]], inPnts[t[2]]});
     }
     for (const auto& f : faces) pntElems.AddList(f.data(), static_cast<int>(f.size()));
+  }
+  // Faces of any number of corners (what an earlier write left, read back
+  // as the next input), their points shared where the positions are equal.
+  explicit WriteBackElements(const std::vector<std::vector<Vec3<double>>>& in) : tris(in) {
+    std::map<std::tuple<double, double, double>, int> at;
+    std::vector<std::vector<int>> users;
+    for (const auto& f : in) {
+      std::vector<int> idx;
+      for (const Vec3<double>& p : f) {
+        auto it = at.find(std::make_tuple(p.x, p.y, p.z));
+        if (it == at.end()) {
+          it = at.emplace(std::make_tuple(p.x, p.y, p.z), inPnts.count).first;
+          inPnts.Add(p, 64);
+          users.emplace_back();
+        }
+        idx.push_back(it->second);
+      }
+      inElems.AddList(idx.data(), static_cast<int>(idx.size()));
+      for (int k : idx) users[static_cast<std::size_t>(k)].push_back(inElems.count - 1);
+    }
+    for (const auto& u : users) pntElems.AddList(u.data(), static_cast<int>(u.size()));
+    Clear();
   }
   void Clear() {
     removed.assign(tris.size(), 0);
@@ -83,7 +107,9 @@ class WriteBackElements : public FaceElements {
   double Volume() const {
     double v = writtenVolume;
     for (std::size_t i = 0; i < tris.size(); ++i)
-      if (!removed[i]) v += tris[i][0].Dot(CrossRight(tris[i][1], tris[i][2])) / 6.0;
+      if (!removed[i])
+        for (std::size_t c = 1; c + 1 < tris[i].size(); ++c)
+          v += tris[i][0].Dot(CrossRight(tris[i][c], tris[i][c + 1])) / 6.0;
     return v;
   }
 };

@@ -54,4 +54,22 @@ double CgalClipArea(const TriMesh& mesh, const TriMesh& clipper) {
     return -1;
   }
 }
+
+double CgalSubtractInTurn(const TriMesh& mesh, const std::vector<TriMesh>& cutters) {
+  try {
+    Mesh m;
+    Build(m, mesh);
+    for (const TriMesh& c : cutters) {
+      // In place (the result into the first operand) CGAL crashed on the
+      // hundredth cut of a long wall.
+      Mesh cut, out;
+      Build(cut, c);
+      if (!PMP::corefine_and_compute_difference(m, cut, out)) return -1;
+      m = std::move(out);
+    }
+    return CGAL::to_double(PMP::volume(m));
+  } catch (...) {
+    return -1;
+  }
+}
 #endif

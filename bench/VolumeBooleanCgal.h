@@ -21,3 +21,7 @@ double CgalBooleanVolume(const TriMesh& a, const TriMesh& b, int mode);
 // (Polygon_mesh_processing::clip with clip_volume off), or a negative value
 // when CGAL reports a failure (or throws).
 double CgalClipArea(const TriMesh& mesh, const TriMesh& clipper);
+// The mesh with every cutter subtracted in turn, each result into a fresh
+// mesh that then stands for the mesh; the last one's volume, or a negative
+// value when CGAL fails.
+double CgalSubtractInTurn(const TriMesh& mesh, const std::vector<TriMesh>& cutters);

@@ -79,6 +79,11 @@ class LwElements : public Elements {
   bool CheckDirty(st_MeshEditOp* cur) const;
 
   void ResetIn() override;
+  // The input of src as this one's, with each element's kind: a host
+  // mirror's types as they are, any other model's as its own answers
+  // name them. The copy holds no host ids, so what is written from it is
+  // new geometry and nothing of src is removed.
+  void CopyIn(const Elements& src, bool mat) override;
   void ResetOut() override;
 
   bool IsPntSel(int pnt) const override;

@@ -326,6 +326,36 @@ void LwElements::ResetIn() {
   Elements::ResetIn();
 }
 
+namespace {
+
+unsigned int KindOf(const Elements& src, int elem) {
+  if (src.IsFace(elem)) return POLY_FACE;
+  if (src.IsPatch(elem)) return POLY_PTCH;
+  if (src.IsLWCurve(elem)) return POLY_CURV;
+  if (src.IsNurbsCurve(elem)) return lwcode::kQCUR;
+  if (src.IsNurbsCurve2(elem)) return lwcode::kCUR2;
+  if (src.IsNurbsSurface(elem)) return lwcode::kQSUR;
+  if (src.IsShpInst(elem)) return lwcode::kSHP3;
+  return 0u;
+}
+
+}  // namespace
+
+void LwElements::CopyIn(const Elements& src, bool mat) {
+  if (&src == this) return;
+  // Without the kinds every copied element would answer "no face", and a
+  // parent read through a copy would have no volumes.
+  DynamicArray<unsigned int> kinds;
+  if (const auto* lw = dynamic_cast<const LwElements*>(&src)) {
+    kinds = lw->inPolTypes;
+  } else {
+    for (int e = 0; e < src.inElems.count; ++e) kinds.Add(KindOf(src, e), src.inElems.count);
+  }
+  ResetIn();
+  Elements::CopyIn(src, mat);
+  inPolTypes = kinds;
+}
+
 void LwElements::AddLwMesh(int sel, int type, int layerSel, st_MeshEditOp* o) {
   // A mirror holding anything is emptied, materials included, so that a
   // second read never appends to the first (polygons without points too).

@@ -229,6 +229,31 @@ TEST_F(LwElementsTest, QueriesOutsideTheInputAnswerNothing) {
   EXPECT_EQ(L(1).polygons.size(), 3u);
 }
 
+// A copy of a read mirror keeps each element's kind and holds no host ids:
+// a parent read through it still has its faces, and writing from it
+// removes nothing of the layer.
+TEST_F(LwElementsTest, CopiedInputKeepsTheKindsAndNoIds) {
+  Load(SceneText("1 1 1 0",
+                 "surfaces 1\nsurface \"Default\" 0.5 0.5 0.5\nlayers 1\nlayer 1 \"\"\npoints 3\n"
+                 "p 0 0 0 0\np 1 0 0 0\np 0 1 0 0\npolygons 2\n"
+                 "poly \"FACE\" \"Default\" 0 3 0 1 2 0\n"
+                 "poly \"CURV\" \"Default\" 0 2 0 2 0\nvmaps 0\n"));
+  LwElements read;
+  read.AddLwMesh(0, 0, OPLYR_PRIMARY, Begin());
+  LwElements copy;
+  copy.AddLwMesh(0, 0, OPLYR_PRIMARY, nullptr);
+  copy.CopyIn(read, true);
+  EXPECT_EQ(copy.inElems.count, 2);
+  EXPECT_TRUE(copy.IsFace(0));
+  EXPECT_TRUE(copy.IsLWCurve(1));
+  EXPECT_FALSE(copy.IsFace(1));
+  EXPECT_EQ(copy.inPolIds.count, 0);
+  copy.op = op;
+  copy.Remove(0);
+  Done();
+  EXPECT_EQ(L(1).polygons.size(), 2u);
+}
+
 TEST_F(LwElementsTest, SketchColourComesFromTheColrTag) {
   Load(SceneText("1 1 1 0",
                  "surfaces 1\nsurface \"Default\" 0.5 0.5 0.5\nlayers 1\nlayer 1 \"\"\npoints 3\n"

@@ -25,6 +25,7 @@
 #include "objects/stairs/LineStairObj.h"
 #include "objects/walls/WallObj.h"
 #include "options/sets/PortAxisOpt.h"
+#include "objects/walls/WindowObj.h"
 #include "options/sets/objects/walls/WallObjOpt.h"
 #include "objects/walls/FloorObj.h"
 #include "options/sets/library/AddLibView.h"
@@ -701,6 +702,18 @@ int main(int argc, char** argv) {
   setDbl(windowSize, RectToolSize::kX, 1.2);
   setDbl(windowSize, RectToolSize::kY, 1.5);
   writeKeyed("popup_window_size_current", PopupWindowSizeOpt::kCellSKey, windowSize);
+  // A window object read by its class key: a 1 x 1.2 opening drilled 0.25
+  // deep, the definition's sill on.
+  WindowObj window;
+  auto* windowData = static_cast<HCell*>(window.TagAt(WindowObj::kData)->GetM());
+  *static_cast<Tag*>(windowData->TagAt(1))->IntM() = 2;
+  setDbl(*windowData, 2, 0.25);
+  auto* windowOpening = static_cast<HCell*>(windowData->TagAt(4)->GetM());
+  setDbl(*windowOpening, RectToolSize::kX, 1.0);
+  setDbl(*windowOpening, RectToolSize::kY, 1.2);
+  auto* windowDef = static_cast<HCell*>(windowData->TagAt(6)->GetM());
+  *static_cast<Tag*>(windowDef->TagAt(windowDef->FindTag("Sill")))->IntM() = 1;
+  writeKeyed("window_obj_current", WindowObj::kCellSKey, window);
   // The knife with the vector of a drag, the arc and circle cuts with the
   // sizes of a drawn quarter arc and ellipse.
   KnifeUtil knife;

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "modeler/ObjImport.h"
 #include "modeler/Scene.h"
 #include "modeler/SceneFile.h"
 
@@ -21,10 +22,14 @@ struct Saved {
   std::vector<std::vector<std::uint64_t>> ids;  // corner point ids
 };
 
-// The polygons of the first layer of the first object of the scene file.
-inline bool ReadSaved(const std::string& path, Saved& out, std::string& error) {
+// The polygons of the first layer of the first object of the scene file (or
+// of the OBJ file, read back as the host imports one);
+// with a surface named, only those on it (on), or only the others (!on).
+inline bool ReadSaved(const std::string& path, Saved& out, std::string& error, const std::string& surface = "",
+                      bool on = true) {
   Scene scene;
-  if (!LoadSceneFile(path, scene, error)) return false;
+  std::vector<std::string> warnings;
+  if (IsObjPath(path) ? !ImportObjFile(path, scene, warnings, error) : !LoadSceneFile(path, scene, error)) return false;
   if (scene.objects.empty() || scene.objects[0].layers.empty()) {
     error = "the scene has no layer";
     return false;
@@ -33,6 +38,7 @@ inline bool ReadSaved(const std::string& path, Saved& out, std::string& error) {
   std::map<std::uint64_t, P3> at;
   for (const Point& p : layer.points) at[p.id] = {p.pos[0], p.pos[1], p.pos[2]};
   for (const Polygon& pol : layer.polygons) {
+    if (!surface.empty() && (pol.surface == surface) != on) continue;
     out.faces.emplace_back();
     out.ids.emplace_back();
     for (const std::uint64_t id : pol.points) {

@@ -24,6 +24,7 @@
 #include "objects/stairs/Stair.h"
 #include "objects/walls/WallObj.h"
 #include "objects/walls/FloorObj.h"
+#include "objects/walls/WindowObj.h"
 #include "tools/framework/Wrap.h"
 
 void RegisterCellsOfParamObjects() {
@@ -48,6 +49,7 @@ void RegisterCellsOfParamObjects() {
       ZARVO_CELL_DESC(FloorObj),
       ZARVO_CELL_DESC(AutoRoofObj),
       ZARVO_CELL_DESC(NGonRoofObj),
+      ZARVO_CELL_DESC(WindowObj),
       ZARVO_CELL_DESC(ShinglesPresetCell),
       ZARVO_CELL_DESC(ShinglesObj),
       ZARVO_CELL_DESC(ShinglesObj_NewPreset),

@@ -39,6 +39,9 @@
 // live handle, in slot order (centre, start, end, mid, then the tangent
 // handles).
 //
+// "ProbeWindow": the window object below the primary layer's wall object
+// (ProbeWindow.cpp).
+//
 // "ProbeWriteBack": the object write-back. A click puts a 0.5 square
 // centred on it on the ground plane (y = 0); every build reads the primary
 // layer into a target with volumes and writes the square with its panel's
@@ -76,6 +79,8 @@
 #include "geometry/surfaces/Element.h"
 #include "modeler/testplugin/ProbeAdapter.h"
 #include "modeler/testplugin/ProbeInputs.h"
+#include "modeler/testplugin/ProbeWindow.h"
+#include "objects/RegisterCellsOfParamObjects.h"
 #include "options/sets/tools/sketch/RectToolSize.h"
 #include "cells/Tag.h"
 #include "tools/sketch/RectTool.h"
@@ -286,6 +291,7 @@ void RegisterProbeCells() {
     RegisterCellsOfGeometry();
     RegisterCellsOfSnap();
     RegisterCellsOfTools();
+    RegisterCellsOfParamObjects();
     return true;
   }();
   (void)registered;
@@ -642,6 +648,13 @@ const st_ServerTagInfo vectorTags[] = {{"Probe Vector", SRVTAG_USERNAME}, {"", 0
 const st_ServerTagInfo arcTags[] = {{"Probe Arc", SRVTAG_USERNAME}, {"", 0}};
 const st_ServerTagInfo chainTags[] = {{"Probe Chain", SRVTAG_USERNAME}, {"", 0}};
 
+int ActivateWindow(int version, GlobalFunc* global, void* local, void* data) {
+  RegisterProbeCells();
+  return ActivateProbeWindow(version, global, local, data);
+}
+
+const st_ServerTagInfo windowTags[] = {{"Probe Window", SRVTAG_USERNAME}, {"", 0}};
+
 const st_ServerRecord servers[] = {
     {SERVER_CLASS_TOOL, "ProbeHandles", &ActivateProbeHandles, probeTags},
     {SERVER_CLASS_TOOL, "ProbeBox", &ActivateProbeBox, boxTags},
@@ -653,6 +666,7 @@ const st_ServerRecord servers[] = {
     {SERVER_CLASS_TOOL, "ProbeVector", &ActivateVector, vectorTags},
     {SERVER_CLASS_TOOL, "ProbeArc", &ActivateProbeArc, arcTags},
     {SERVER_CLASS_TOOL, "ProbeChain", &ActivateChain, chainTags},
+    {SERVER_CLASS_TOOL, "ProbeWindow", &ActivateWindow, windowTags},
     {nullptr, nullptr, nullptr, nullptr}};
 
 int started = 0;

@@ -44,6 +44,12 @@ void DeclarePanelRows(NumPanel& panel, s_PanGenHelper& gen, const PanRow* rows, 
         panel.AddEnumControl(gen, path, e_EnumControlType_Index, items, row.label, rule);
         break;
       }
+      case PanRowKind::kCombo: {
+        PanStrItems items;
+        for (int k = 0; k < row.itemCount; ++k) items.labels.Add(row.items[k], row.itemCount);
+        panel.AddComboControl(gen, path, items, row.label, rule);
+        break;
+      }
       case PanRowKind::kDbl: {
         const DblParamCell limits(row.value, row.lower, row.upper);
         panel.AddDblControl(gen, path, row.unit, limits, row.label, rule);

@@ -102,7 +102,7 @@ ConditionBase* PanRule() {
   return new C;
 }
 
-enum class PanRowKind { kGroup, kSeparator, kBeginRow, kEndRow, kSection, kEnum, kDbl, kInt, kBool, kPopup };
+enum class PanRowKind { kGroup, kSeparator, kBeginRow, kEndRow, kSection, kEnum, kDbl, kInt, kBool, kPopup, kCombo };
 
 // One row of a panel table. Rows are made by the functions below.
 struct PanRow {
@@ -137,6 +137,12 @@ template <int N>
 constexpr PanRow PanEnum(void (*path)(TagPath&), const char* const (&items)[N], const char* label = "",
                          ConditionBase* (*rule)() = nullptr) {
   return {.kind = PanRowKind::kEnum, .label = label, .path = path, .rule = rule, .items = items, .itemCount = N};
+}
+// A drop-down list of the labels, item i standing for the stored value i.
+template <int N>
+constexpr PanRow PanCombo(void (*path)(TagPath&), const char* const (&items)[N], const char* label = "",
+                          ConditionBase* (*rule)() = nullptr) {
+  return {.kind = PanRowKind::kCombo, .label = label, .path = path, .rule = rule, .items = items, .itemCount = N};
 }
 constexpr PanRow PanDbl(void (*path)(TagPath&), const char* label, e_UnitType unit, double value, double lower,
                         double upper, ConditionBase* (*rule)() = nullptr) {

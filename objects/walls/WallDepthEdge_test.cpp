@@ -162,6 +162,35 @@ TEST(WallDepthEdge, SlantedWallEndShiftsTheSideByItsDepth) {
   }
 }
 
+// A moved point slides along the surface edge at it that runs closest to
+// the window's X axis, so the edge keeps its line; an edge along X (or
+// within a degree of it) leaves the plain shift.
+TEST(WallDepthEdge, SlantedWallEndSlidesPointsAlongTheirEdges) {
+  Wall w;
+  WallDepthEdge d(w.volumes, w.At(0.3, 10), w.opt, w.size, 1e-6);
+  d.leftFound = true;
+  d.leftDir = V3(1, 0, -1);
+  mesh_test::FakeElements e;
+  Polys body{e};
+  // A face 0.3 into the wall whose top falls towards the left side.
+  const int idx[4] = {body.pnts.AddNewPoint(V3(-0.5, 0, 0.3), 4), body.pnts.AddNewPoint(V3(0.5, 0, 0.3), 4),
+                      body.pnts.AddNewPoint(V3(0.5, 1, 0.3), 4), body.pnts.AddNewPoint(V3(-0.5, 0.6, 0.3), 4)};
+  ASSERT_TRUE(body.AddPol(idx, 4, 4));
+  body.PolysToFSurf(nullptr);
+  ASSERT_EQ(body.surfs.count, 1);
+  d.BuildCorners(body, 1.0, WallDepthEdge::kLeft);
+  const std::vector<V3> after = Positions(body);
+  const V3 want[4] = {V3(-0.8, 0, 0.3), V3(0.5, 0, 0.3), V3(0.5, 1, 0.3), V3(-0.8, 0.6 - 0.3 * 0.4, 0.3)};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_NEAR(after[i].x, want[i].x, 1e-12) << i;
+    EXPECT_NEAR(after[i].y, want[i].y, 1e-12) << i;
+    EXPECT_NEAR(after[i].z, want[i].z, 1e-12) << i;
+  }
+  // The moved top-left corner is still on the line of the top edge.
+  const V3 top = after[2] - after[3];
+  EXPECT_NEAR(top.y / top.x, 0.4, 1e-12);
+}
+
 // A jamb lying in the window plane has no depth to follow.
 TEST(WallDepthEdge, WindowJambFlat) {
   Wall w;

@@ -31,6 +31,7 @@
 #include "tools/framework/Hnd.h"
 #include "tools/framework/LwScene.h"
 #include "tools/framework/Wrap.h"
+#include "tools/framework/WorldObj_testutil.h"
 #include "tools/sketch/NetPnt.h"
 #include "tools/sketch/NetTool.h"
 #include "tools/snap/Ucs.h"
@@ -472,16 +473,6 @@ constexpr int kBoxFaces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6
 V3 Corner(const V3& lo, const V3& hi, int k) {
   return V3{(k & 1) ? hi.x : lo.x, (k & 2) ? hi.y : lo.y, (k & 4) ? hi.z : lo.z};
 }
-
-// An object below the wall whose frame is the world's.
-class WorldObj : public GObj {
- public:
-  using GObj::GObj;
-  bool CalcObjCSys(CSys<double>& cs) override {
-    cs = CSys<double>();
-    return true;
-  }
-};
 
 // A wall in "sub" mode cuts a slot through the target's cube: the cube's
 // cut faces go, the pieces come, and the whole stays closed and encloses

@@ -31,6 +31,9 @@ enum e_WrapTransf : std::int32_t {
   WrapTransf_WorldFlipped = 0,
   WrapTransf_Parent = 1,
   WrapTransf_This = 2,
+  // In world coordinates, facing as the parent's faces do (a positive
+  // volume): for what measures the parent along its faces' normals.
+  WrapTransf_World = 3,
 };
 
 // Where CalcParent_nvol takes the parent's geometry from: its host mesh,

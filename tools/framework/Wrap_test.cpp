@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "bridge/LwElements.h"
 #include "tools/framework/GObj.h"
 #include "tools/framework/LwScene.h"
 
@@ -415,6 +416,7 @@ TEST(WrapParent, VolumesOfTheParentInTheAskedFrame) {
   // The parent sits at (10, 0, 0), the asking node at (0, 0, 5).
   const Case cases[] = {
       {"world, inside out", WrapTransf_WorldFlipped, V3{10, 0, 0}, -1},
+      {"world, facing out", WrapTransf_World, V3{10, 0, 0}, 1},
       {"as the parent has it", WrapTransf_Parent, V3{0, 0, 0}, 1},
       {"in this node's frame", WrapTransf_This, V3{10, 0, -5}, 1},
   };
@@ -488,6 +490,26 @@ TEST(WrapParent, SourceOfTheParentsVolumes) {
   }
   // The parent's object keeps its own input.
   EXPECT_EQ(parentElems.inElems.count, 6);
+}
+
+// A node reading into host elements (as a host's object does) copies the
+// parent's faces as faces: the parent still has its volume.
+TEST(WrapParent, ParentCopiedIntoHostElementsKeepsItsFaces) {
+  TreeScene scene;
+  FaceElems parentElems;
+  FillIn(parentElems, kCubePts, kCubeFaces);
+  GObj po(parentElems);
+  RoleObj co(true, false);
+  TreeWrap parent(scene, &po), child(scene, &co);
+  parent.Adopt(child);
+  LwElements host;
+  GObj obj(host);
+  ASSERT_TRUE(child.CalcParent_nvol(obj, false, WrapTransf_World, WrapExportType_GObjSrc));
+  ASSERT_EQ(host.inElems.count, 6);
+  EXPECT_TRUE(host.IsFace(0));
+  EXPECT_TRUE(host.IsFace(5));
+  EXPECT_EQ(obj.volumes.objects.count, 1);
+  EXPECT_EQ(host.inPolIds.count, 0);
 }
 
 TEST(WrapParent, PolygonsOfTheParentInThisNodesFrame) {

@@ -1,6 +1,7 @@
 #include "options/sets/objects/walls/WinDoorObjOpt.h"
 
 #include "cells/FieldTable.h"
+#include "cells/Tag.h"
 #include "cells/values/EnumCells.h"
 #include "options/DistCell.h"
 #include "options/sets/library/LibOpt.h"
@@ -59,6 +60,25 @@ WinDoorView::WinDoorView() {
   const int first = kFields.BaseCount();
   SetSubIntField(*this, first + 1, kLType, kWindowLib, false);
   SetSubIntField(*this, first + 2, kLType, kDoorLib, false);
+  ShowChoice(0);
+}
+
+void WinDoorView::ShowChoice(int optI) {
+  if (optI != 0 && optI != 1) return;
+  BTag* choice = TagAt(kFields.BaseCount() + 1 + optI);
+  if (choice && choice->IsTag()) SetPointer(*static_cast<Tag*>(choice));
+}
+
+void WinDoorView::Refresh() {
+  BTag* own = TagAt(kFields.BaseCount());
+  if (IsDirty() && own && own->IsDirty()) {
+    own->Refresh();
+    ShowChoice(TagIntOf(own));
+    // The newly shown choice is re-selected by the library view's refresh.
+    BTag* pointer = TagAt(kPointer);
+    if (Tag* shown = pointer && pointer->IsExTag() ? static_cast<ExTag*>(pointer)->Bound() : nullptr) shown->Dirty();
+  }
+  LibView::Refresh();
 }
 
 void WinDoorView::DefaultTags() {
@@ -66,6 +86,7 @@ void WinDoorView::DefaultTags() {
   const int first = kFields.BaseCount();
   SetSubIntField(*this, first + 1, kLType, kWindowLib, true);
   SetSubIntField(*this, first + 2, kLType, kDoorLib, true);
+  ShowChoice(0);
 }
 
 WinDoorObjOpt::WinDoorObjOpt() { AllocTagsOf(kFields); }

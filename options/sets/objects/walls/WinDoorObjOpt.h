@@ -14,11 +14,21 @@ class WinDoorView : public LibView {
   ZARVO_CELL_FIELDS()
 
  public:
+  // The view shows the window choice.
   WinDoorView();
 
+  // A changed own "OptI" turns the view to the window choice (0) or the
+  // door choice (1), which is then re-selected; any other value keeps the
+  // choice shown. Then the library view's refresh.
+  void Refresh() override;
+
   // The fields' defaults; the two choices keep their folder and file and
-  // point at the window and door libraries again.
+  // point at the window and door libraries again, and the view shows the
+  // window choice.
   void DefaultTags() override;
+
+ private:
+  void ShowChoice(int optI);
 };
 
 class WinDoorObjOpt : public HCell {

@@ -7,7 +7,6 @@
 
 #include "cells/FieldTable.h"
 #include "cells/Tag.h"
-#include "cells/values/ParamCells.h"
 #include "cells/values/ScalarCells.h"
 #include "foundation/math/Rand.h"
 #include "geometry/cuts/CutEdgLeg.h"
@@ -48,14 +47,6 @@ void PathPosU(TagPath& p) { PathData(p, "PosU"); }
 void PathPosV(TagPath& p) { PathData(p, "PosV"); }
 void PathRotate(TagPath& p) { PathData(p, "Rotate"); }
 void PathScale(TagPath& p) { PathData(p, "Scale"); }
-
-void Row(NumPanel& panel, s_PanGenHelper& gen, void (*path)(TagPath&), e_UnitType unit, double lo, double hi,
-         const char* label) {
-  const BuiltPath p(path);
-  const DblParamCell limits(0.0, lo, hi);
-  const ConditionWrapper always;
-  panel.AddDblControl(gen, p, unit, limits, label, always);
-}
 
 class LightWavePanel_RandUVUtil : public LwNumPanel {
  public:
@@ -100,7 +91,8 @@ void RandUvScatter(UVMap<Polys, Pol, double>& map, const DynamicArray<int>& pols
 RandUVUtil::RandUVUtil() {
   AllocTagsOf(kFields);
   BTag* data = TagAt(kData);
-  if (Tag* option = UtilOptTag("RandUV"); option && data && data->IsTag()) static_cast<Tag*>(data)->ConnectOptRecur(*option);
+  if (Tag* option = UtilOptTag("RandUV"); option && data && data->IsTag())
+    static_cast<Tag*>(data)->ConnectOptRecur(*option);
   IniPanel();
 }
 
@@ -153,10 +145,11 @@ void RandUVUtil_DeclarePanel(NumPanel& panel) {
   s_PanGenHelper gen;
   gen.parent = &panel;
   const double top = std::numeric_limits<double>::max();
-  Row(panel, gen, PathPosU, e_UnitType_Dist, -top, top, "Offset U");
-  Row(panel, gen, PathPosV, e_UnitType_Dist, -top, top, "Offset V");
-  Row(panel, gen, PathRotate, e_UnitType_Angle, -std::numbers::pi, std::numbers::pi, "Rotate UV");
-  Row(panel, gen, PathScale, e_UnitType_Factor, 0.0, top, "Scale UV");
+  UVUtil::AddDblRow(panel, gen, PathPosU, e_UnitType_Dist, -top, top, "Offset U", nullptr);
+  UVUtil::AddDblRow(panel, gen, PathPosV, e_UnitType_Dist, -top, top, "Offset V", nullptr);
+  UVUtil::AddDblRow(panel, gen, PathRotate, e_UnitType_Angle, -std::numbers::pi, std::numbers::pi, "Rotate UV",
+                    nullptr);
+  UVUtil::AddDblRow(panel, gen, PathScale, e_UnitType_Factor, 0.0, top, "Scale UV", nullptr);
 }
 
 NumPanel& RandUVUtil_GetNumPanel() {

@@ -8,7 +8,6 @@
 #include "cells/FieldTable.h"
 #include "cells/Tag.h"
 #include "cells/values/EnumCells.h"
-#include "cells/values/ParamCells.h"
 #include "cells/values/ScalarCells.h"
 #include "foundation/math/CSys.h"
 #include "foundation/math/VectorArray.h"
@@ -124,14 +123,6 @@ class EnableIfMode : public ConditionBase {
   bool Condition(NumPanel& panel) const override { return (ReadInt(panel.TagPathToCell(PathUvMode)) == Mode) != Not; }
 };
 
-void Dbl(NumPanel& panel, s_PanGenHelper& gen, void (*path)(TagPath&), e_UnitType unit, double lo, double hi,
-         const char* label, ConditionBase* rule) {
-  const BuiltPath p(path);
-  const DblParamCell limits(0.0, lo, hi);
-  const ConditionWrapper c(rule);
-  panel.AddDblControl(gen, p, unit, limits, label, c);
-}
-
 void Bool(NumPanel& panel, s_PanGenHelper& gen, void (*path)(TagPath&), const char* label, ConditionBase* rule) {
   const BuiltPath p(path);
   const ConditionWrapper c(rule);
@@ -219,7 +210,9 @@ void RectUVUtil::ModifyUV(SSlave<GObj> obj, Wrap& wrap, const char* uvMapName) {
   // 1. A complete rectangle with both sides, and something to map.
   const double sizeX = tool->X(), sizeY = tool->Y();
   if (!(sizeX > kMinSide) || !(sizeY > kMinSide) || !tool->IsPhased() || polys->pols.count == 0) return;
-  if (!tool->IsRectangle()) return;
+  // The frame is read from the rectangle's corners: none yet, nothing to do.
+  VectorArray<Vec3<double>, double> corners;
+  if (!tool->CalcRectangle(corners)) return;
 
   const CSys<double> w = wrap.CalcWrapCSys();
   const CSys<double>& plane = ucs->csys;
@@ -255,8 +248,8 @@ void RectUVUtil::ModifyUV(SSlave<GObj> obj, Wrap& wrap, const char* uvMapName) {
   options.SizeV = sizeY;
   PlanarUVCS<double> frame;
   tool->CalcUvCSys(frame, options, &w);
-  const bool finite = frame.origin.IsFinite() && frame.pu.IsFinite() && frame.pv.IsFinite() && facing.IsFinite() &&
-                      std::isfinite(tol);
+  const bool finite =
+      frame.origin.IsFinite() && frame.pu.IsFinite() && frame.pv.IsFinite() && facing.IsFinite() && std::isfinite(tol);
   if (!UtilAccept(finite, "Rectangle is not a number!")) return;
 
   // 5. The target map, emptied, one empty list per polygon.
@@ -280,7 +273,7 @@ void RectUVUtil::ModifyUV(SSlave<GObj> obj, Wrap& wrap, const char* uvMapName) {
   const auto mapOne = [&](int j, VectorArray<Vec3<double>, double>& outline) {
     if (type != kModeProject && align) polys->AlignPolygonUV(j, facing);
     frame.pol = j;
-    map.MapPlanar(frame, *polys, options);
+    if (!map.MapPlanar(frame, *polys, options)) return;
     mapped.Add(j, 8);
     outlines.items = MoveItemToCont(outlines.items, outlines.count, outlines.capacity,
                                     new VectorArray<Vec3<double>, double>(outline), 8);
@@ -338,8 +331,9 @@ void RectUVUtil_DeclarePanel(NumPanel& panel) {
   UVUtil::AddUvMatPanel(panel, gen, true);
   UtilAddGroup(panel, gen, "Rect UV", true);
   Enum(panel, gen, PathUvMode, PanStrItems(3, "Polygon", "Plane", "Project"), "Mapping Type");
-  Dbl(panel, gen, PathDistPerc, e_UnitType_Factor, 0.0, top, "Plane Thresh", new EnableIfMode<1>);
-  Dbl(panel, gen, PathAngle, e_UnitType_Angle, 0.0, std::numbers::pi, "Project Angle", new EnableIfMode<2>);
+  UVUtil::AddDblRow(panel, gen, PathDistPerc, e_UnitType_Factor, 0.0, top, "Plane Thresh", new EnableIfMode<1>);
+  UVUtil::AddDblRow(panel, gen, PathAngle, e_UnitType_Angle, 0.0, std::numbers::pi, "Project Angle",
+                    new EnableIfMode<2>);
   Bool(panel, gen, PathBack, "Back Projection", new EnableIfMode<2>);
   Bool(panel, gen, PathAlign, "Align Polygons", new EnableIfMode<2, true>);
   panel.AddSeparator(gen);
@@ -349,8 +343,8 @@ void RectUVUtil_DeclarePanel(NumPanel& panel) {
     const ConditionWrapper always;
     panel.AddPopupCellControl(gen, p, "", always);
   }
-  Dbl(panel, gen, PathSizeU, e_UnitType_Dist, -top, top, "Size U", nullptr);
-  Dbl(panel, gen, PathSizeV, e_UnitType_Dist, -top, top, "Size V", nullptr);
+  UVUtil::AddDblRow(panel, gen, PathSizeU, e_UnitType_Dist, -top, top, "Size U", nullptr);
+  UVUtil::AddDblRow(panel, gen, PathSizeV, e_UnitType_Dist, -top, top, "Size V", nullptr);
   panel.AddSeparator(gen);
   Bool(panel, gen, PathShowDim, "Show Dimension", nullptr);
 }

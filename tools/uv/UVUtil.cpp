@@ -6,6 +6,7 @@
 #include "cells/Synapser.h"
 #include "cells/Tag.h"
 #include "cells/values/ArrayCells.h"
+#include "cells/values/ParamCells.h"
 #include "cells/values/ScalarCells.h"
 #include "foundation/platform/SysIO.h"
 #include "geometry/mesh/QuadElem.h"
@@ -270,7 +271,8 @@ void UVUtil::RefreshMaterials() {
   if (!list) return;
   list->value.Reset();
   s->ScanMaterials(*list);
-  if (list->value.count >= 2) std::stable_sort(list->value.items, list->value.items + list->value.count, MaterialBefore);
+  if (list->value.count >= 2)
+    std::stable_sort(list->value.items, list->value.items + list->value.count, MaterialBefore);
 }
 
 void UVUtil::RefreshMatPointers() {
@@ -394,4 +396,12 @@ void UVUtil::AddUvMatPanel(NumPanel& panel, s_PanGenHelper& gen, bool prefer) {
   Combo(panel, gen, PathUvMapPointer, PathUvMaps, "UV Map", nullptr);
   Button(panel, gen, new UVUtil_NewUvMap, "Create UV Map");
   panel.AddSeparator(gen);
+}
+
+void UVUtil::AddDblRow(NumPanel& panel, s_PanGenHelper& gen, void (*path)(TagPath&), e_UnitType unit, double lo,
+                       double hi, const char* label, ConditionBase* rule) {
+  const BuiltPath p(path);
+  const DblParamCell limits(0.0, lo, hi);
+  const ConditionWrapper c(rule);
+  panel.AddDblControl(gen, p, unit, limits, label, c);
 }

@@ -21,14 +21,13 @@
 #include "foundation/ownership/SMaster.h"
 #include "tools/framework/Util.h"
 #include "tools/framework/WrapBuff.h"
+#include "ui/panels/NumPanel.h"
 
 class CMaterial;
 class GObj;
 class MaterialsCell;
-class NumPanel;
 class StringCell;
 class StringContCell;
-struct s_PanGenHelper;
 
 class UVUtil : public Util {
   ZARVO_CELL_CLASS(UVUtil, Util)
@@ -108,6 +107,10 @@ class UVUtil : public Util {
   // with prefer, the "Prefer" row of the material filter, else the filter's
   // fields as hidden data.
   static void AddUvMatPanel(NumPanel& panel, s_PanGenHelper& gen, bool prefer);
+  // One number row of a UV utility's panel: default 0, range lo to hi,
+  // enabled by rule (always without one; the row takes it).
+  static void AddDblRow(NumPanel& panel, s_PanGenHelper& gen, void (*path)(TagPath&), e_UnitType unit, double lo,
+                        double hi, const char* label, ConditionBase* rule);
 
   // Closed world-space outlines of the polygons mapped, drawn by Draw.
   Container<VectorArray<Vec3<double>, double>> outlines;

@@ -35,7 +35,8 @@ std::vector<std::string> Names(const StringContCell& c) {
 void SetNames(StringContCell& c, const std::vector<std::string>& names) {
   c.value.Reset();
   for (const std::string& n : names)
-    c.value.items = MoveItemToCont(c.value.items, c.value.count, c.value.capacity, new DynamicString<char>(n.c_str()), 4);
+    c.value.items =
+        MoveItemToCont(c.value.items, c.value.count, c.value.capacity, new DynamicString<char>(n.c_str()), 4);
 }
 
 CMaterial* Mat(const char* name, const Vec3<double>& rgb) {
@@ -322,9 +323,9 @@ class ComboPanel : public RecordingPanel {
 
 TEST_F(UVUtilTest, PanelRowsWithAndWithoutTheFilterRow) {
   const std::vector<std::string> head = {"Group  Materials 11", "Bool Apply Apply", "ComboPath ApplyMat  Materials?"};
-  const std::vector<std::string> tail = {"Btn  Rescan Materials act", "Separator", "Group  UV Maps 11",
-                                         "ComboPath UvMapPointer UV Map UvMaps", "Btn  Create UV Map act",
-                                         "Separator"};
+  const std::vector<std::string> tail = {"Btn  Rescan Materials act", "Separator",
+                                         "Group  UV Maps 11",         "ComboPath UvMapPointer UV Map UvMaps",
+                                         "Btn  Create UV Map act",    "Separator"};
   const std::vector<std::string> prefer = {"BeginRow", "Bool Only Prefer", "ComboPath OnlyMat  Materials?", "EndRow"};
   const std::vector<std::string> hidden = {"Hidden Only", "Hidden OnlyMat"};
   for (bool withPrefer : {true, false}) {

@@ -15,8 +15,8 @@
 #include "cells/Tag.h"
 #include "cells/values/ScalarCells.h"
 #include "geometry/mesh/FakeElements_testutil.h"
-#include "geometry/mesh/Pol.h"
 #include "geometry/mesh/Points.h"
+#include "geometry/mesh/Pol.h"
 #include "geometry/mesh/Polys.h"
 #include "geometry/mesh/UVMaps.h"
 #include "options/sets/SnapOpt.h"
@@ -113,26 +113,7 @@ class UvMesh {
  public:
   UvMesh(Scene& s, const std::vector<Face>& faces, int kind = Wrap::kKindGObjChild)
       : obj(elems), wrap(s, Observe(obj), kind) {
-    std::vector<Vec3<double>> seen;
-    for (const Face& f : faces) {
-      std::vector<int> ids;
-      for (const Vec3<double>& p : f) {
-        int id = -1;
-        for (size_t k = 0; k < seen.size(); ++k)
-          if (seen[k] == p) id = static_cast<int>(k);
-        if (id < 0) {
-          id = elems.AddPnt(p);
-          seen.push_back(p);
-        }
-        ids.push_back(id);
-      }
-      elems.inElems.AddList(ids.data(), static_cast<int>(ids.size()));
-      elems.kinds.push_back(mesh_test::FakeElements::kFace);
-    }
-    std::vector<std::vector<int>> at(seen.size());
-    for (int e = 0; e < elems.inElems.count; ++e)
-      for (const int p : elems.inElems[e]) at[p].push_back(e);
-    for (const std::vector<int>& list : at) elems.pntElems.AddList(list.data(), static_cast<int>(list.size()));
+    util_test::LoadFaces(elems, faces);
     obj.Alloc(GObj::kAllocPolys);
   }
   static SSlave<GObj> Observe(GObj& o) {

@@ -9,6 +9,7 @@
 #include "options/OptionsPanel.h"
 #include "tools/framework/WebCmd.h"
 #include "tools/measure/CapHoleTool.h"
+#include "tools/uv/MaterialPicker.h"
 #include "tools/uv/UvRandomTool.h"
 #include "tools/modify/DragServer.h"
 #include "tools/modify/ModifyServers.h"
@@ -122,6 +123,8 @@ constexpr std::array<st_ServerTagInfo, 5> Tags(const char* user, const char* gro
     nullptr, Activate_q_CapHoleTool)                                                               \
   X(UvRandom, SERVER_CLASS_TOOL, "UvRandom", "Uv Random", "ZARVO2018_Random", nullptr,             \
     Activate_UvRandom)                                                                             \
+  X(Material, SERVER_CLASS_TOOL, "Material", "Material Picker", "ZARVO2018_Edit", "pol",           \
+    Activate_q_Material)                                                                           \
   X(SaveNurbsSel, SERVER_CLASS_COMMAND, "Save Nurbs Sel", "Save Nurbs Sel", "ZARVO2018_IO", "pol", \
     Activate_SaveNurbsSel)                                                                         \
   X(LoadNurbsToLyr, SERVER_CLASS_COMMAND, "Load Nurbs To Lyr", "Load Nurbs To Layer", "ZARVO2018_IO", \

@@ -270,7 +270,7 @@ void RectUVUtil::ModifyUV(SSlave<GObj> obj, Wrap& wrap, const char* uvMapName) {
   }
 
   DynamicArray<int> mapped;
-  const auto mapOne = [&](int j, VectorArray<Vec3<double>, double>& outline) {
+  auto mapOne = [&](int j, VectorArray<Vec3<double>, double>& outline) {
     if (type != kModeProject && align) polys->AlignPolygonUV(j, facing);
     frame.pol = j;
     if (!map.MapPlanar(frame, *polys, options)) return;
@@ -280,34 +280,14 @@ void RectUVUtil::ModifyUV(SSlave<GObj> obj, Wrap& wrap, const char* uvMapName) {
   };
 
   // 9. Select and map.
-  if (pickHere || type != kModePolygon) {
-    if (type == kModePlane || type == kModeProject) {
-      for (int j = 0; j < polys->pols.count; ++j) {
-        const Pol* pol = polys->pols.items[j];
-        if (!pol || (keep != -1 && pol->material != keep)) continue;
-        VectorArray<Vec3<double>, double> outline;
-        if (!pol->ExportPolPntChain(outline)) continue;
-        w.CalcPntsCsToWorld(outline);
-        Vec3<double> local, normal;
-        const bool hasNormal = CalcSurfNormFnc<double>(polys->pnts, pol->corners, local, kNormalTol);
-        w.CalcVectorCsToWorld(normal, local);
-        const bool inPlane = type == kModePlane && plane.IsPntsOnPlane(outline, tol);
-        bool faces = false;
-        if (type == kModeProject && hasNormal) {
-          const double b = AngleBetween(n, normal);
-          faces = back ? (b < angle || b > std::numbers::pi - angle) : b < angle;
-        }
-        if (inPlane || (j == picked && pickHere) || faces) mapOne(j, outline);
-      }
-    } else if (type == kModePolygon && picked >= 0 && picked < polys->pols.count && polys->pols.items[picked]) {
-      const Pol* pol = polys->pols.items[picked];
-      VectorArray<Vec3<double>, double> outline;
-      if (keep != -1 && pol->material != keep) return;
-      pol->ExportPolPntChain(outline);
-      w.CalcPntsCsToWorld(outline);
-      mapOne(picked, outline);
-    }
-  }
+  RectUvChoice choice;
+  choice.type = type;
+  choice.picked = pickHere ? picked : -1;
+  choice.tol = tol;
+  choice.angle = angle;
+  choice.back = back;
+  choice.keep = keep;
+  RectUvChoose(*polys, w, plane, choice, mapOne);
   if (mapped.count == 0) return;
 
   // 10. The mapped polygons replace their sources, new when they take a
@@ -321,6 +301,40 @@ void RectUVUtil::ModifyUV(SSlave<GObj> obj, Wrap& wrap, const char* uvMapName) {
     }
   }
   elems.WritePolys(polys->pols, polys->uvMaps, &mapped);
+}
+
+void RectUvChoose(const Polys& polys, const CSys<double>& w, const CSys<double>& plane, const RectUvChoice& c,
+                  RectUvVisit visit, void* ctx) {
+  const int type = c.type;
+  if (type == RectUVUtil::kModePolygon) {
+    const int j = c.picked;
+    const Pol* pol = j >= 0 && j < polys.pols.count ? polys.pols.items[j] : nullptr;
+    if (!pol || (c.keep != -1 && pol->material != c.keep)) return;
+    VectorArray<Vec3<double>, double> outline;
+    pol->ExportPolPntChain(outline);
+    w.CalcPntsCsToWorld(outline);
+    visit(ctx, j, outline);
+    return;
+  }
+  if (type != RectUVUtil::kModePlane && type != RectUVUtil::kModeProject) return;
+  const Vec3<double> n = plane.K;
+  for (int j = 0; j < polys.pols.count; ++j) {
+    const Pol* pol = polys.pols.items[j];
+    if (!pol || (c.keep != -1 && pol->material != c.keep)) continue;
+    VectorArray<Vec3<double>, double> outline;
+    if (!pol->ExportPolPntChain(outline)) continue;
+    w.CalcPntsCsToWorld(outline);
+    Vec3<double> local, normal;
+    const bool hasNormal = CalcSurfNormFnc<double>(polys.pnts, pol->corners, local, kNormalTol);
+    w.CalcVectorCsToWorld(normal, local);
+    const bool inPlane = type == RectUVUtil::kModePlane && plane.IsPntsOnPlane(outline, c.tol);
+    bool faces = false;
+    if (type == RectUVUtil::kModeProject && hasNormal) {
+      const double b = AngleBetween(n, normal);
+      faces = c.back ? (b < c.angle || b > std::numbers::pi - c.angle) : b < c.angle;
+    }
+    if (inPlane || j == c.picked || faces) visit(ctx, j, outline);
+  }
 }
 
 void RectUVUtil_DeclarePanel(NumPanel& panel) {

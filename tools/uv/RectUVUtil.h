@@ -15,11 +15,17 @@
 // polygon's box diagonal. A polygon without a normal (zero area) never
 // faces the plane.
 
+#include "foundation/math/Vec.h"
 #include "foundation/ownership/SMaster.h"
 #include "tools/uv/UVUtil.h"
 
 class But;
+class Polys;
 class RectTool;
+template <class T>
+class CSys;
+template <class V, class S>
+class VectorArray;
 
 class RectUVUtil : public UVUtil {
   ZARVO_CELL_CLASS(RectUVUtil, UVUtil)
@@ -66,6 +72,34 @@ class RectUVUtil : public UVUtil {
   SSlave<But> planeBut;
   SSlave<But> projBut;
 };
+
+// What chooses the polygons a rectangle maps: the mapping type, the
+// polygon the work plane was picked on (-1 for none; the "Polygon" type
+// maps only it, the others always take it), the in-plane tolerance, the
+// facing angle with or without the back side, and the one material to keep
+// to (-1 for every one).
+struct RectUvChoice {
+  int type = RectUVUtil::kModePolygon;
+  int picked = -1;
+  double tol = 1e-10;
+  double angle = 0.017453292519943295;
+  bool back = false;
+  int keep = -1;
+};
+// Calls visit(ctx, j, outline) for every polygon j of polys the choice
+// takes, with its outline in world coordinates; w is the object's frame,
+// plane the work plane. A polygon without a normal (zero area) never faces
+// the plane.
+using RectUvVisit = void (*)(void* ctx, int pol, VectorArray<Vec3<double>, double>& outline);
+void RectUvChoose(const Polys& polys, const CSys<double>& w, const CSys<double>& plane, const RectUvChoice& c,
+                  RectUvVisit visit, void* ctx);
+template <class F>
+void RectUvChoose(const Polys& polys, const CSys<double>& w, const CSys<double>& plane, const RectUvChoice& c,
+                  F& visit) {
+  RectUvChoose(
+      polys, w, plane, c,
+      [](void* f, int j, VectorArray<Vec3<double>, double>& outline) { (*static_cast<F*>(f))(j, outline); }, &visit);
+}
 
 // The static panel declaration the utility's panel is filled from.
 NumPanel& RectUVUtil_GetNumPanel();

@@ -59,9 +59,9 @@ TEST(PluginModule, TheRealPluginLoadsWithItsTable) {
   // crosswalk tools, the Explode Edge and Join Edge tools, the two refine
   // tools, Round Corner and Round Edge, Reduce and Freeze Nurbs Legacy, the
   // Floor tool, the Line Stair tool, Move, Rotate, Scale and Mirror snap,
-  // Uv Random and Material Picker.
-  EXPECT_EQ(m.Servers().size(), 50u);
-  EXPECT_NE(ServerTableText(m).find("50 servers"), std::string::npos);
+  // Uv Random, Material Picker and Rectangle UV.
+  EXPECT_EQ(m.Servers().size(), 51u);
+  EXPECT_NE(ServerTableText(m).find("51 servers"), std::string::npos);
 }
 
 TEST(PluginModule, RestartStartsTheLoadedFileAgain) {

@@ -10,6 +10,7 @@
 #include "tools/framework/WebCmd.h"
 #include "tools/measure/CapHoleTool.h"
 #include "tools/uv/MaterialPicker.h"
+#include "tools/uv/RectangleUVTool.h"
 #include "tools/uv/UvRandomTool.h"
 #include "tools/modify/DragServer.h"
 #include "tools/modify/ModifyServers.h"
@@ -125,6 +126,8 @@ constexpr std::array<st_ServerTagInfo, 5> Tags(const char* user, const char* gro
     Activate_UvRandom)                                                                             \
   X(Material, SERVER_CLASS_TOOL, "Material", "Material Picker", "ZARVO2018_Edit", "pol",           \
     Activate_q_Material)                                                                           \
+  X(RectangleUVTool, SERVER_CLASS_TOOL, "RectangleUVTool", "Rectangle UV", "ZARVO2018_UVMap",      \
+    "pol", Activate_q_RectangleUVTool)                                                             \
   X(SaveNurbsSel, SERVER_CLASS_COMMAND, "Save Nurbs Sel", "Save Nurbs Sel", "ZARVO2018_IO", "pol", \
     Activate_SaveNurbsSel)                                                                         \
   X(LoadNurbsToLyr, SERVER_CLASS_COMMAND, "Load Nurbs To Lyr", "Load Nurbs To Layer", "ZARVO2018_IO", \

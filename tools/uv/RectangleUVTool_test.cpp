@@ -14,6 +14,8 @@
 #include <map>
 #include <numbers>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "cells/Tag.h"
@@ -400,6 +402,35 @@ TEST_F(RectangleUVTest, TheTileCornersAreDrawnAroundTheRectangle) {
   EXPECT_EQ(seen.rbegin()->first, std::make_pair(14L, 14L));
   SetDbl(kRectUvCtlSizeV, 0);
   EXPECT_TRUE(draw().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// "Apply Surface" gives the mapped polygons the host's current surface; the
+// polygon left unmapped keeps its own.
+TEST_F(RectangleUVTest, ApplySurfaceGivesTheMappedPolygonsTheCurrentSurface) {
+  Face({V3(0, 0, 0), V3(1, 0, 0), V3(1, 1, 0), V3(0, 1, 0)});
+  Face({V3(0, 0, 1), V3(1, 0, 1), V3(1, 1, 1), V3(0, 1, 1)});
+  host.scene.SurfaceNamed(host.scene.current, "Brick");
+  host.SetCurrentSurface("Brick");
+  Activate();
+  SetInt(kRectUvCtlMapMode, 1);
+  ASSERT_EQ(SetInt(kRectUvCtlApply, 1), XPSET_REDRAW);
+  EXPECT_NE(GetInt(kRectUvCtlSurface), std::nullopt);
+  Drag(0, 0, 1, 1);
+  Build();
+  std::vector<std::pair<double, std::string>> surfaces;
+  const modeler::Layer& l = Layer1();
+  for (const modeler::Polygon& p : l.polygons) {
+    if (p.removed) continue;
+    for (const modeler::Point& q : l.points)
+      if (q.id == p.points[0]) surfaces.emplace_back(q.pos[2], p.surface);
+  }
+  std::sort(surfaces.begin(), surfaces.end());
+  const std::vector<std::pair<double, std::string>> want{{0.0, "Brick"}, {1.0, "Default"}};
+  EXPECT_EQ(surfaces, want);
 }
 
 }  // namespace

@@ -371,19 +371,7 @@ TEST_F(RectangleUVTest, TheTileCornersAreDrawnAroundTheRectangle) {
   Activate();
   SetDbl(kRectUvCtlSizeU, 0.5);
   SetDbl(kRectUvCtlSizeV, 2);
-  const auto draw = [this]() {
-    TilePen pen;
-    st_LWWireDrawAccess access{};
-    access.data = &pen;
-    access.moveTo = &SketchPen::Move;
-    access.lineTo = &SketchPen::Line;
-    access.circle = &TilePen::Circle;
-    access.text = &SketchPen::Text;
-    access.axis = 2;
-    access.pxScale = 0.01;
-    funcs.draw(record.instance, &access);
-    return pen.points;
-  };
+  const auto draw = [this]() { return Draw<TilePen>().points; };
   Build();
   EXPECT_TRUE(draw().empty());  // no rectangle
   Drag(1, 1, 3, 2);

@@ -43,6 +43,7 @@
 #include "options/sets/objects/railings/RailingOpt.h"
 #include "options/DistCell.h"
 #include "options/sets/tools/uv/MaterialsCell.h"
+#include "options/sets/tools/uv/RandUVOpt.h"
 #include "tools/RegisterCellsOfTools.h"
 #include "tools/clone/ArrayTool.h"
 #include "tools/framework/CsSwitch.h"
@@ -57,6 +58,8 @@
 #include "tools/modify/MirrorUtil.h"
 #include "tools/modify/MoveUtil.h"
 #include "tools/modify/RectCutUtil.h"
+#include "tools/uv/RandUVUtil.h"
+#include "tools/uv/RectUVUtil.h"
 #include "tools/modify/RotateUtil.h"
 #include "tools/modify/ScaleUtil.h"
 #include "tools/snap/RegisterCellsOfSnap.h"
@@ -728,6 +731,31 @@ int main(int argc, char** argv) {
   setDbl(*static_cast<HCell*>(circCut.CircT()->TagAt(CircTool::kSize)->GetM()), 0, 0.5);
   setDbl(*static_cast<HCell*>(circCut.CircT()->TagAt(CircTool::kSize)->GetM()), 1, 0.25);
   writeKeyed("circ_cut_util_current", CircCutUtil::kCellSKey, circCut);
+  // The UV utilities read by their class keys: a rectangle mapping with its
+  // tool in the rotated mode, a named map, a material to apply and a list
+  // holding an empty slot; a random scattering with every range set; the
+  // two panel messages.
+  RectUVUtil rectUv;
+  setInt(*rectUv.RecT(), RectTool::kMode, RectTool::kModeRotBase);
+  rectUv.UvMapPointerDirtSynap()->value.SetString("Bricks");
+  static_cast<BoolCell*>(rectUv.TagAt(UVUtil::kApply)->GetM())->value = true;
+  rectUv.ApplyMatDirtSynap()->value.SetString("Wood");
+  rectUv.ApplyMatDirtSynap()->color = Vec3<double>(0.5, 0.25, 1);
+  {
+    MaterialsCell& list = *rectUv.MaterialsDirtSynap();
+    auto* wood = new CMaterial;
+    wood->value.SetString("Wood");
+    wood->color = Vec3<double>(0.5, 0.25, 1);
+    list.value.items = MoveItemToCont(list.value.items, list.value.count, list.value.capacity, wood, 2);
+    list.value.items = MoveItemToCont(list.value.items, list.value.count, list.value.capacity,
+                                      static_cast<CMaterial*>(nullptr), 2);
+  }
+  writeKeyed("rect_uv_util_current", RectUVUtil::kCellSKey, rectUv);
+  RandUVUtil randUv;
+  for (int i = 0; i < 4; ++i) setDbl(*randUv.Data(), i, 0.25 * (i + 1));
+  writeKeyed("rand_uv_util_current", RandUVUtil::kCellSKey, randUv);
+  writeKeyed("uv_util_rescan_materials", UVUtil_RescanMaterials::kCellSKey, UVUtil_RescanMaterials());
+  writeKeyed("uv_util_new_uv_map", UVUtil_NewUvMap::kCellSKey, UVUtil_NewUvMap());
   // A railing object read by its class key: a definition with sub-rails,
   // posts and sub-posts on, an enumeration value outside its list.
   RailingObj railing;

@@ -61,11 +61,12 @@ TEST(PluginModule, TheRealPluginLoadsWithItsTable) {
   // Floor tool, the Line Stair tool, Move, Rotate, Scale and Mirror snap,
   // the Jitter Tool and Line Magnet, Vector, Radial and Array Clone, the
   // Cylinder, Sphere and Arc Section tools, the Distance, Angle, Area and
-  // Volume tools, the AreaVolume and Length commands, Analyze and Mesh Info, the
-  // Auto Roof and NGon Roof tools, and the Knife, Trim, Extend, Bool and
-  // Extrude tools, and Offset Legacy.
-  EXPECT_EQ(m.Servers().size(), 72u);
-  EXPECT_NE(ServerTableText(m).find("72 servers"), std::string::npos);
+  // Volume tools, the AreaVolume and Length commands, Analyze and Mesh
+  // Info, the Auto Roof and NGon Roof tools, the Knife, Trim, Extend, Bool
+  // and Extrude tools, Offset Legacy, and Uv Random, Material Picker and
+  // Rectangle UV.
+  EXPECT_EQ(m.Servers().size(), 75u);
+  EXPECT_NE(ServerTableText(m).find("75 servers"), std::string::npos);
 }
 
 TEST(PluginModule, RestartStartsTheLoadedFileAgain) {

@@ -13,6 +13,9 @@
 #include "tools/measure/Dimension.h"
 #include "tools/measure/MeshInfo.h"
 #include "tools/measure/ReadOuts.h"
+#include "tools/uv/MaterialPicker.h"
+#include "tools/uv/RectangleUVTool.h"
+#include "tools/uv/UvRandomTool.h"
 #include "tools/modify/DragServer.h"
 #include "tools/clone/CloneServers.h"
 #include "tools/modify/ModifyServers.h"
@@ -140,6 +143,12 @@ constexpr std::array<st_ServerTagInfo, 5> Tags(const char* user, const char* gro
     Activate_JoinCmd)                                                                              \
   X(CapHoleTool, SERVER_CLASS_TOOL, "CapHoleTool", "Cap Hole Tool 2", "ZARVO2018_FixAnalyze",      \
     nullptr, Activate_q_CapHoleTool)                                                               \
+  X(UvRandom, SERVER_CLASS_TOOL, "UvRandom", "Uv Random", "ZARVO2018_Random", nullptr,             \
+    Activate_UvRandom)                                                                             \
+  X(Material, SERVER_CLASS_TOOL, "Material", "Material Picker", "ZARVO2018_Edit", "pol",           \
+    Activate_q_Material)                                                                           \
+  X(RectangleUVTool, SERVER_CLASS_TOOL, "RectangleUVTool", "Rectangle UV", "ZARVO2018_UVMap",      \
+    "pol", Activate_q_RectangleUVTool)                                                             \
   X(SaveNurbsSel, SERVER_CLASS_COMMAND, "Save Nurbs Sel", "Save Nurbs Sel", "ZARVO2018_IO", "pol", \
     Activate_SaveNurbsSel)                                                                         \
   X(LoadNurbsToLyr, SERVER_CLASS_COMMAND, "Load Nurbs To Lyr", "Load Nurbs To Layer", "ZARVO2018_IO", \

@@ -57,6 +57,9 @@
 #include "tools/sketch/NetPnt.h"
 #include "tools/sketch/NetTool.h"
 #include "tools/sketch/VectorTool.h"
+#include "tools/uv/RandUVUtil.h"
+#include "tools/uv/RectUVUtil.h"
+#include "tools/uv/UVUtil.h"
 
 void RegisterCellsOfTools() {
   static constexpr CellClassDesc kClasses[] = {
@@ -138,6 +141,11 @@ void RegisterCellsOfTools() {
       ZARVO_CELL_DESC(KnifeUtil),
       ZARVO_CELL_DESC(ArcCutUtil),
       ZARVO_CELL_DESC(CircCutUtil),
+      ZARVO_CELL_DESC(UVUtil),
+      ZARVO_CELL_DESC(UVUtil_RescanMaterials),
+      ZARVO_CELL_DESC(UVUtil_NewUvMap),
+      ZARVO_CELL_DESC(RectUVUtil),
+      ZARVO_CELL_DESC(RandUVUtil),
       // No default constructor: a stored drag tool comes back as a plain cell.
       CellClassDesc{DragTool::kCellSKey, &HCell::Create, &DragTool::BaseCellSKeyStat},
   };

@@ -84,6 +84,32 @@ class StateElements : public mesh_test::FakeElements {
   std::vector<Corner> corners;
 };
 
+// The faces as input elements of elems (one each, input points shared
+// where they coincide exactly), with the elements at each point as a host
+// mirror lists them: volumes join faces through them.
+inline void LoadFaces(mesh_test::FakeElements& elems, const std::vector<Face>& faces) {
+  std::vector<Vec3<double>> seen;
+  for (const Face& f : faces) {
+    std::vector<int> ids;
+    for (const Vec3<double>& p : f) {
+      int id = -1;
+      for (size_t k = 0; k < seen.size(); ++k)
+        if (seen[k] == p) id = static_cast<int>(k);
+      if (id < 0) {
+        id = elems.AddPnt(p);
+        seen.push_back(p);
+      }
+      ids.push_back(id);
+    }
+    elems.inElems.AddList(ids.data(), static_cast<int>(ids.size()));
+    elems.kinds.push_back(mesh_test::FakeElements::kFace);
+  }
+  std::vector<std::vector<int>> at(seen.size());
+  for (int e = 0; e < elems.inElems.count; ++e)
+    for (const int p : elems.inElems[e]) at[p].push_back(e);
+  for (const std::vector<int>& list : at) elems.pntElems.AddList(list.data(), static_cast<int>(list.size()));
+}
+
 // A raw-mesh node (kind 4, or the kind given) over its own element model:
 // the faces given (one input element each, input points shared where they
 // coincide exactly) and, when asked, one flat surface element after them.
@@ -91,28 +117,7 @@ class MeshNode {
  public:
   MeshNode(Scene& s, const std::vector<Face>& faces, bool surface, int kind = Wrap::kKindGObjChild)
       : obj(elems), wrap(s, Observe(obj), kind) {
-    std::vector<Vec3<double>> seen;
-    for (const Face& f : faces) {
-      std::vector<int> ids;
-      for (const Vec3<double>& p : f) {
-        int id = -1;
-        for (size_t k = 0; k < seen.size(); ++k)
-          if (seen[k] == p) id = static_cast<int>(k);
-        if (id < 0) {
-          id = elems.AddPnt(p);
-          seen.push_back(p);
-        }
-        ids.push_back(id);
-      }
-      elems.inElems.AddList(ids.data(), static_cast<int>(ids.size()));
-      elems.kinds.push_back(mesh_test::FakeElements::kFace);
-    }
-    // The elements at each point, as a host mirror lists them: the volumes
-    // join faces through them.
-    std::vector<std::vector<int>> at(seen.size());
-    for (int e = 0; e < elems.inElems.count; ++e)
-      for (const int p : elems.inElems[e]) at[p].push_back(e);
-    for (const std::vector<int>& list : at) elems.pntElems.AddList(list.data(), static_cast<int>(list.size()));
+    LoadFaces(elems, faces);
     if (surface) {
       elems.AddElem({0, 1, 2}, mesh_test::FakeElements::kNurbsSurface);
       elems.makeSurf = [](Points<double>& pts, int elem, DynamicArray<int>&) {

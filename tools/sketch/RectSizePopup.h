@@ -7,6 +7,7 @@
 #include "foundation/ownership/SMaster.h"
 
 class PopupRectToolSize;
+class RectToolSize;
 
 extern SSlave<PopupRectToolSize> rect_sizeSL;
 
@@ -16,6 +17,9 @@ extern SSlave<PopupRectToolSize> rect_sizeSL;
 // rebuild.
 int SizePopupCount(const SSlave<PopupRectToolSize>& size);
 const char* SizePopupName(const SSlave<PopupRectToolSize>& size, int i);
+// The same over any size cell with presets (null: none).
+int SizePopupCount(RectToolSize* size);
+const char* SizePopupName(RectToolSize* size, int i);
 
 // The rectangle server's pair over rect_sizeSL.
 // The number of entries after rebuilding them; 0 while rect_sizeSL

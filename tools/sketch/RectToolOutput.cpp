@@ -126,9 +126,16 @@ void RectTool::CalcUvCSys(PlanarUVCS<double>& uv, const st_UV_OPTIONS& opt, cons
   Vec3<double> u = t.I.Unit() * opt.SizeU;
   Vec3<double> v = t.J.Unit() * opt.SizeV;
   Vec3<double> o = t.origin;
-  // The grid starts at the corner that stays in place while resizing.
+  // The grid starts at the corner that stays in place while resizing, its
+  // axes running from there along the sides into the rectangle, so the UV
+  // square covers the rectangle from whichever corner it starts.
   const int f = FixCornIdx;
-  if (Mode() != kModeCentre && f >= 0 && f < 4 && CornHnd[f].Obj()) o = CornHnd[f]->pos;
+  if (Mode() != kModeCentre && f >= 0 && f < 4 && CornHnd[f].Obj()) {
+    o = CornHnd[f]->pos;
+    const Vec3<double> inward = t.origin + (t.I + t.J) * 0.5 - o;
+    if (inward.Dot(u) < 0) u = -u;
+    if (inward.Dot(v) < 0) v = -v;
+  }
   if (local) {
     local->CalcPntWorldToCs(o, o);
     local->CalcVectorWorldToCs(u, u);

@@ -287,9 +287,11 @@ TEST(RectToolOutput, UvFrameStartsAtTheFixedCorner) {
     ASSERT_EQ(f.tool.FixCornIdx, 2);
     PlanarUVCS<double> uv;
     f.tool.CalcUvCSys(uv, opt, nullptr);
+    // From the fixed corner the axes run along the sides into the
+    // rectangle, so its UV square covers it.
     ExpectNear(uv.origin, f.Corner(2));
-    ExpectNear(uv.pu, f.Corner(2) + V3(1, 0, 0));
-    ExpectNear(uv.pv, f.Corner(2) + V3(0, 0.5, 0));
+    ExpectNear(uv.pu, f.Corner(2) + V3(-1, 0, 0));
+    ExpectNear(uv.pv, f.Corner(2) + V3(0, -0.5, 0));
   }
 }
 

@@ -97,15 +97,16 @@ class SketchHostTest : public ::testing::Test {
     st_LWToolEvent ev = At(x, y);
     return funcs.adjust(record.instance, &ev, 0);
   }
-  // One draw in the top view.
-  SketchPen Draw() {
-    SketchPen pen;
+  // One draw in the top view (Pen: SketchPen or one that records more).
+  template <class Pen = SketchPen>
+  Pen Draw() {
+    Pen pen;
     st_LWWireDrawAccess access{};
     access.data = &pen;
-    access.moveTo = &SketchPen::Move;
-    access.lineTo = &SketchPen::Line;
-    access.circle = &SketchPen::Circle;
-    access.text = &SketchPen::Text;
+    access.moveTo = &Pen::Move;
+    access.lineTo = &Pen::Line;
+    access.circle = &Pen::Circle;
+    access.text = &Pen::Text;
     access.axis = 2;
     access.pxScale = 0.01;
     funcs.draw(record.instance, &access);

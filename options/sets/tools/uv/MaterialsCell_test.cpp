@@ -61,6 +61,15 @@ TEST(MaterialsCell, OneEmptySlotIsCountOneAndAZeroByte) {
   ASSERT_TRUE(r.ReadNext(present));
   EXPECT_EQ(n, 1);
   EXPECT_EQ(present, 0);
+
+  // Read back, the slot stays an empty slot.
+  MaterialsCell b;
+  MemBlockR again(block);
+  ASSERT_TRUE(b.Import(again, 2020.01));
+  ASSERT_EQ(b.Count(), 1);
+  EXPECT_EQ(b.value.items[0], nullptr);
+  EXPECT_STREQ(b.Name(0), "");
+  EXPECT_TRUE(a.IsEqual(b));
 }
 
 // A count the stream cannot hold fails the read before anything is sized

@@ -71,7 +71,7 @@ void AddCopy(Loops& loops, const Chain& chain) {
   loops.items = MoveItemToCont(loops.items, loops.count, loops.capacity, loop, 4);
 }
 
-void Extrude(Polys& out, const Loops& loops, double from, double depth, int material) {
+void ExtrudeLoops(Polys& out, const Loops& loops, double from, double depth, int material) {
   FSurf<double>::Extrude(out.surfs, out.pnts, loops, V3(0, 0, 1), depth, from, material);
 }
 
@@ -303,7 +303,7 @@ void WindowObj::AllocWindow(const PopupWindowOpt& w, const PopupRectToolSize& si
       const auto pane = [&](const Chain& loop) {
         Loops one;
         AddReversed(one, loop);
-        Extrude(*out, one, from, thick, glassMat);
+        ExtrudeLoops(*out, one, from, thick, glassMat);
       };
       if (inFrame) {
         for (int i = 0; i < inner.count; ++i) pane(*inner.items[i]);
@@ -316,7 +316,7 @@ void WindowObj::AllocWindow(const PopupWindowOpt& w, const PopupRectToolSize& si
       AddReversed(face, *outline);
       for (int i = 0; i < inner.count; ++i) AddCopy(face, *inner.items[i]);
       const double depth = Dbl(w, WindowOpt::kInFrameDepth);
-      Extrude(*out, face, offset + 0.5 * t - 0.5 * depth, depth, frameMat);
+      ExtrudeLoops(*out, face, offset + 0.5 * t - 0.5 * depth, depth, frameMat);
     }
     if (outFrame && outline && outer.count > 0) {
       const double fd = Dbl(w, WindowOpt::kOutFrameDepth);
@@ -328,7 +328,7 @@ void WindowObj::AllocWindow(const PopupWindowOpt& w, const PopupRectToolSize& si
         Loops face;
         AddReversed(face, outer);
         AddCopy(face, *outline);
-        Extrude(*out, face, from, depth, frameMat);
+        ExtrudeLoops(*out, face, from, depth, frameMat);
       } else {
         for (int r = 0; r < outerRuns.count; ++r) {
           const Interval& run = outerRuns.items[r];
@@ -349,7 +349,7 @@ void WindowObj::AllocWindow(const PopupWindowOpt& w, const PopupRectToolSize& si
           }
           Loops face;
           AddCopy(face, piece);
-          Extrude(*out, face, from, depth, frameMat);
+          ExtrudeLoops(*out, face, from, depth, frameMat);
         }
       }
     }
@@ -361,9 +361,9 @@ void WindowObj::AllocWindow(const PopupWindowOpt& w, const PopupRectToolSize& si
         AddReversed(face, sill);
         const double sd = Dbl(w, WindowOpt::kSillDepth);
         if (Int(w, WindowOpt::kSillDepthFrom) == 1)
-          Extrude(*out, face, -sd, 2 * sd + edge.depth, frameMat);
+          ExtrudeLoops(*out, face, -sd, 2 * sd + edge.depth, frameMat);
         else
-          Extrude(*out, face, offset - sd, 2 * sd + t, frameMat);
+          ExtrudeLoops(*out, face, offset - sd, 2 * sd + t, frameMat);
       }
     }
     drillOutline.Reset();

@@ -4,6 +4,7 @@
 #include "objects/roofs/ShingleRoof.h"
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "cells/Tag.h"
@@ -210,9 +211,21 @@ RoofShapes::RoofShapes(ParamObj* roof) {
 namespace {
 
 // The shape a choice names, loaded on first use through the library tree.
+// The tree's refresh falls back to the folder's first file when the named
+// one is gone; a connector list would then place some other shape and keep
+// its name in place of the user's: the choice is given its names back and
+// gives no shape.
 Shape3D* ChoiceShape(LibOpt* opt) {
-  if (!opt || !g_lib.Obj() || !g_lib->FindShapeDefer(*opt, -1, -1)) return nullptr;
-  LibFile* f = opt->curFile.Obj();
+  if (!opt || !g_lib.Obj()) return nullptr;
+  const DynamicString<char> dir(opt->Dir().Text()), file(opt->File().Text());
+  const bool found = g_lib->FindShapeDefer(*opt, -1, -1);
+  if (std::strcmp(opt->Dir().Text(), dir.Text()) != 0 || std::strcmp(opt->File().Text(), file.Text()) != 0) {
+    opt->SetDir(dir.Text());
+    opt->SetFile(file.Text());
+    opt->Reset();
+    return nullptr;
+  }
+  LibFile* f = found ? opt->curFile.Obj() : nullptr;
   return f ? dynamic_cast<Shape3D*>(f->ShapeP()) : nullptr;
 }
 

@@ -492,3 +492,91 @@ TEST(RoofShapesFrom, ToolListRoof) {
 }
 
 }  // namespace
+
+// ------------------------------------------------------------ shapes of the object
+
+#include "objects/roofs/ShinglesObj.h"
+#include "options/sets/library/LibFolder_testutil.h"
+#include "options/sets/library/LibTypeView.h"
+#include "options/sets/objects/base/OptFields.h"
+#include "tools/library/LibFileFactory.h"
+
+namespace {
+
+// The library makers start-up installs, put back as they were after the
+// test, and a tree over a fresh library.
+class RoofShapesOfObject : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    maker = OldLibFile::InstalledMaker();
+    elementsMaker = OldLibFile::InstalledElementsMaker();
+    OldLibFile::InstallMaker(&MakeLibFile);
+    OldLibFile::InstallElementsMaker(&kLibElementsMaker);
+  }
+  void TearDown() override {
+    g_lib.ResetObj();
+    OldLibFile::InstallMaker(maker);
+    OldLibFile::InstallElementsMaker(elementsMaker);
+  }
+  void Put(const char* file, int subType) {
+    mesh_test::FakeElements el;
+    Shape3D s(el, e_LibType(7));
+    s.subType = subType;
+    shape_test::AddBox(s.polys, V3(0, 0, 0), V3(1, 1, 1));
+    shape_test::Finish(s);
+    f.MakeDir(7, "Roofs");
+    ASSERT_TRUE(s.SaveFile(f.File(7, "Roofs", file).c_str()));
+  }
+  static void Choose(ShinglesObj& o, int flag, int lib, const char* file) {
+    static_cast<BoolCell*>(o.TagAt(flag)->GetM())->value = true;
+    auto* view = dynamic_cast<LibTypeView*>(SubCellAt(o, lib));
+    ASSERT_NE(view, nullptr);
+    view->Choice()->SetDir("Roofs");
+    view->Choice()->SetFile(file);
+  }
+  LibFolder f;
+  OldLibFile::Maker maker = nullptr;
+  const OldLibFile::ElementsMaker* elementsMaker = nullptr;
+};
+
+// The parts switched on, each from its view; a left shape of the left-barge
+// sub-type goes to the barge slot; the connector list in order; no fallback
+// to the regular shingle.
+TEST_F(RoofShapesOfObject, FromTheObjectsFields) {
+  Put("reg.s3d", 0);
+  Put("barge.s3d", 8);
+  Put("right.s3d", 2);
+  Put("top.s3d", 3);
+  Put("c4.s3d", 10);
+  Put("c3.s3d", 10);
+  g_lib = new Lib(f.PresetTag());
+  ShinglesObj o;
+  Choose(o, ShinglesObj::kShingle, ShinglesObj::kShingleLib, "reg.s3d");
+  Choose(o, ShinglesObj::kLeft, ShinglesObj::kLeftLib, "barge.s3d");
+  Choose(o, ShinglesObj::kRight, ShinglesObj::kRightLib, "right.s3d");
+  // Chosen but switched off.
+  Choose(o, ShinglesObj::kTop, ShinglesObj::kTopLib, "top.s3d");
+  static_cast<BoolCell*>(o.TagAt(ShinglesObj::kTop)->GetM())->value = false;
+  auto* list = dynamic_cast<LibOptContCell*>(o.TagAt(ShinglesObj::kConnectorList)->GetM());
+  ASSERT_NE(list, nullptr);
+  for (const char* c : {"c4.s3d", "missing.s3d", "c3.s3d"}) {
+    auto* opt = new LibOpt(7, DynamicString<char>("Roofs"), DynamicString<char>(c));
+    list->value.items = MoveItemToCont(list->value.items, list->value.count, list->value.capacity, opt, 4);
+  }
+  RoofShapes shapes(o);
+  ASSERT_NE(shapes.Part(ShinglePart_Shingle), nullptr);
+  EXPECT_STREQ(shapes.Part(ShinglePart_Shingle)->id.file.Text(), "reg.s3d");
+  EXPECT_EQ(shapes.Part(ShinglePart_Left), nullptr);
+  ASSERT_NE(shapes.Part(ShinglePart_BargeLeft), nullptr);
+  EXPECT_STREQ(shapes.Part(ShinglePart_BargeLeft)->id.file.Text(), "barge.s3d");
+  ASSERT_NE(shapes.Part(ShinglePart_Right), nullptr);
+  EXPECT_EQ(shapes.Part(ShinglePart_BargeRight), nullptr);
+  EXPECT_EQ(shapes.Part(ShinglePart_Top), nullptr);
+  ASSERT_EQ(shapes.connectors.count, 2);
+  EXPECT_STREQ(shapes.connectors[0]->id.file.Text(), "c4.s3d");
+  EXPECT_STREQ(shapes.connectors[1]->id.file.Text(), "c3.s3d");
+  // The missing entry keeps its name.
+  EXPECT_STREQ(list->value.items[1]->File().Text(), "missing.s3d");
+}
+
+}  // namespace

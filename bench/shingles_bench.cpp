@@ -22,9 +22,11 @@
 
 #include "bench/BenchRatio.h"
 #include "bench/VolumeBooleanCgal.h"
+#include "bench/TriMeshPolys.h"
 #include "bridge/LwElements.h"
 #include "geometry/cuts/CVolumes.h"
 #include "geometry/mesh/Polys.h"
+#include "objects/roofs/ShingleBodies_testutil.h"
 #include "objects/roofs/ShingleRoof.h"
 #include "tools/library/Shape3D.h"
 
@@ -39,55 +41,16 @@ LwElements& Elems() {
   return e;
 }
 
-int PointAt(Polys& p, const V3& q) {
-  for (int i = 0; i < p.pnts.pnt.count; ++i)
-    if ((p.pnts.pnt[i].pos - q).Len() < 1e-12) return i;
-  return p.pnts.AddNewPoint(q, 16);
-}
-
-// A face through the points, turned to look along outward.
-void Face(Polys& p, std::vector<V3> c, const V3& outward) {
-  V3 n;
-  for (std::size_t k = 0; k < c.size(); ++k) {
-    const V3& a = c[k];
-    const V3& b = c[(k + 1) % c.size()];
-    n = n + V3((a.y - b.y) * (a.z + b.z), (a.z - b.z) * (a.x + b.x), (a.x - b.x) * (a.y + b.y));
-  }
-  if (n.Dot(outward) < 0) std::reverse(c.begin() + 1, c.end());
-  std::vector<int> idx;
-  for (const V3& q : c) idx.push_back(PointAt(p, q));
-  p.AddPol(idx.data(), static_cast<int>(idx.size()), 16);
-}
-
 // The bodies, scaled by s: a gable 4s x 4s, a hip 6s x 4s, an L of a gable
 // 8s x 4s and a lower wing running into its north face.
 void Body(Polys& p, int kind, double s) {
-  auto P = [s](double x, double y, double z) { return V3(x * s, y * s, z * s); };
-  if (kind == 0) {
-    const double h = 1.5;
-    Face(p, {P(0, 0, 0), P(4, 0, 0), P(4, 2, h), P(0, 2, h)}, V3(0, -1, 1));
-    Face(p, {P(0, 2, h), P(4, 2, h), P(4, 4, 0), P(0, 4, 0)}, V3(0, 1, 1));
-    Face(p, {P(0, 0, 0), P(0, 2, h), P(0, 4, 0)}, V3(-1, 0, 0));
-    Face(p, {P(4, 0, 0), P(4, 4, 0), P(4, 2, h)}, V3(1, 0, 0));
-    Face(p, {P(0, 0, 0), P(4, 0, 0), P(4, 4, 0), P(0, 4, 0)}, V3(0, 0, -1));
-  } else if (kind == 1) {
-    const double h = 1.5;
-    Face(p, {P(0, 0, 0), P(6, 0, 0), P(4, 2, h), P(2, 2, h)}, V3(0, -1, 1));
-    Face(p, {P(6, 4, 0), P(0, 4, 0), P(2, 2, h), P(4, 2, h)}, V3(0, 1, 1));
-    Face(p, {P(0, 4, 0), P(0, 0, 0), P(2, 2, h)}, V3(-1, 0, 1));
-    Face(p, {P(6, 0, 0), P(6, 4, 0), P(4, 2, h)}, V3(1, 0, 1));
-    Face(p, {P(0, 0, 0), P(6, 0, 0), P(6, 4, 0), P(0, 4, 0)}, V3(0, 0, -1));
-  } else {
-    Face(p, {P(0, 0, 0), P(8, 0, 0), P(8, 2, 2), P(0, 2, 2)}, V3(0, -1, 1));
-    Face(p, {P(0, 2, 2), P(8, 2, 2), P(8, 4, 0), P(6, 4, 0), P(5, 3, 1), P(4, 4, 0), P(0, 4, 0)}, V3(0, 1, 1));
-    Face(p, {P(4, 4, 0), P(5, 3, 1), P(5, 7, 1), P(4, 7, 0)}, V3(-1, 0, 1));
-    Face(p, {P(6, 4, 0), P(6, 7, 0), P(5, 7, 1), P(5, 3, 1)}, V3(1, 0, 1));
-    Face(p, {P(0, 0, 0), P(0, 2, 2), P(0, 4, 0)}, V3(-1, 0, 0));
-    Face(p, {P(8, 0, 0), P(8, 4, 0), P(8, 2, 2)}, V3(1, 0, 0));
-    Face(p, {P(4, 7, 0), P(5, 7, 1), P(6, 7, 0)}, V3(0, 1, 0));
-    Face(p, {P(0, 0, 0), P(8, 0, 0), P(8, 4, 0), P(6, 4, 0), P(6, 7, 0), P(4, 7, 0), P(4, 4, 0), P(0, 4, 0)},
-         V3(0, 0, -1));
-  }
+  if (kind == 0)
+    shingle_test::Gable(p);
+  else if (kind == 1)
+    shingle_test::Hip(p);
+  else
+    shingle_test::LRoof(p);
+  shingle_test::ScaleBody(p, s);
 }
 
 // The roof area of a body at scale 1, for sizing: pieces ~ 8 per unit of
@@ -106,12 +69,7 @@ struct Shapes {
       auto* s = new Shape3D(Elems(), e_LibType(7));
       s->subType = k;
       s->size = sizes[k];
-      Face(s->polys, {V3(0, 0, 0), V3(1, 0, 0), V3(1, 1, 0), V3(0, 1, 0)}, V3(0, 0, -1));
-      Face(s->polys, {V3(0, 0, 1), V3(1, 0, 1), V3(1, 1, 1), V3(0, 1, 1)}, V3(0, 0, 1));
-      Face(s->polys, {V3(0, 0, 0), V3(1, 0, 0), V3(1, 0, 1), V3(0, 0, 1)}, V3(0, -1, 0));
-      Face(s->polys, {V3(0, 1, 0), V3(1, 1, 0), V3(1, 1, 1), V3(0, 1, 1)}, V3(0, 1, 0));
-      Face(s->polys, {V3(0, 0, 0), V3(0, 1, 0), V3(0, 1, 1), V3(0, 0, 1)}, V3(-1, 0, 0));
-      Face(s->polys, {V3(1, 0, 0), V3(1, 1, 0), V3(1, 1, 1), V3(1, 0, 1)}, V3(1, 0, 0));
+      shingle_test::Box(s->polys, V3(0, 0, 0), V3(1, 1, 1));
       owned.items = MoveItemToCont(owned.items, owned.count, owned.capacity, s, 16);
       shapes.shapes[k] = s;
     }
@@ -198,22 +156,6 @@ TriMesh Triangles(const Polys& p) {
   return m;
 }
 
-void ToPolys(Polys& s, const TriMesh& m) {
-  for (const auto& p : m.points) s.pnts.AddNewPoint(V3(p[0], p[1], p[2]), static_cast<int>(m.points.size()));
-  for (const auto& t : m.tris) s.AddPol(t.data(), 3, static_cast<int>(m.tris.size()));
-}
-
-double Volume(const Polys& s) {
-  double v = 0;
-  for (int i = 0; i < s.pols.count; ++i) {
-    const Pol* p = s.pols.items[i];
-    if (p == nullptr) continue;
-    const V3& a = s.pnts.pnt[p->corners[0]].pos;
-    for (int k = 1; k + 1 < p->corners.count; ++k)
-      v += a.Dot(CrossRight(s.pnts.pnt[p->corners[k]].pos, s.pnts.pnt[p->corners[k + 1]].pos)) / 6.0;
-  }
-  return v;
-}
 
 // The first roof face of the body (the one the L's valleys cut into is its
 // second): its slab and the regular shingles its outline cuts, laid out as

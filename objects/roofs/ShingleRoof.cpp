@@ -31,15 +31,20 @@ constexpr double kAngleTol = 0.001;
 // compares with.
 constexpr double kParallel = 9.999999747378752e-6;
 
-// The preset's values by name.
-enum : int {
-  kOverlayX = 0,
-  kDriftX,
-  kOverhangX,
-  kOverlayY,
-  kOverhangY,
-  kInnerOffset = 13,
-};
+constexpr int kOverlayX = ShinglesPreset::kOverlayX, kDriftX = ShinglesPreset::kDriftX,
+              kOverhangX = ShinglesPreset::kOverhangX, kOverlayY = ShinglesPreset::kOverlayY,
+              kOverhangY = ShinglesPreset::kOverhangY, kInnerOffset = ShinglesPreset::kInnerOffset;
+
+// The box of a ring.
+void RingBox(const DynamicArray<V2>& ring, V2& lo, V2& hi) {
+  lo = hi = ring[0];
+  for (int k = 1; k < ring.count; ++k) {
+    lo.x = std::min(lo.x, ring[k].x);
+    lo.y = std::min(lo.y, ring[k].y);
+    hi.x = std::max(hi.x, ring[k].x);
+    hi.y = std::max(hi.y, ring[k].y);
+  }
+}
 
 bool Finite(const V3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
@@ -328,13 +333,8 @@ RoofPolygon::RoofPolygon(Polys& source, const DynamicArray<int>& roofFaces, int 
       std::swap(ring.items[k], ring.items[ring.count - 1 - k]);
     }
   }
-  V2 lo(ring[0]), hi(ring[0]);
-  for (int k = 1; k < ring.count; ++k) {
-    lo.x = std::min(lo.x, ring[k].x);
-    lo.y = std::min(lo.y, ring[k].y);
-    hi.x = std::max(hi.x, ring[k].x);
-    hi.y = std::max(hi.y, ring[k].y);
-  }
+  V2 lo, hi;
+  RingBox(ring, lo, hi);
 
   if (!source.IsPolTopoCurrent()) source.polTopo.AllocPntPolI();
   auto isRoof = [&](int i) {
@@ -469,13 +469,8 @@ bool RoofPolygon::CreateRoofVolume(const ShinglesPreset& preset, RoofShapes& sha
   if (!(SignedArea2(off) > tol * tol)) return false;
   scratch.AlignPolygonUV(0, frame.K);
 
-  V2 lo(off[0]), hi(off[0]);
-  for (int k = 1; k < off.count; ++k) {
-    lo.x = std::min(lo.x, off[k].x);
-    lo.y = std::min(lo.y, off[k].y);
-    hi.x = std::max(hi.x, off[k].x);
-    hi.y = std::max(hi.y, off[k].y);
-  }
+  V2 lo, hi;
+  RingBox(off, lo, hi);
   W = std::fabs(hi.x - lo.x);
   H = std::fabs(hi.y - lo.y);
   frame.origin = frame.origin + frame.I * lo.x + frame.J * lo.y;

@@ -18,18 +18,7 @@ using V3 = Vec3<double>;
 constexpr double kPi = std::numbers::pi;
 constexpr double kAngleTol = 0.001;
 
-// The preset's values by name.
-enum : int {
-  kOverhangY = 4,
-  kOverlayTop = 5,
-  kOverhangTop = 6,
-  kOffsetTop = 7,
-  kOverlaySlope = 8,
-  kOffsetSlope = 9,
-  kOverlayBarge = 10,
-  kOverhangBarge = 11,
-  kOffsetBarge = 12,
-};
+using P = ShinglesPreset;
 
 // The frame of a piece of size (W, H, D) whose unit axes are those of f and
 // whose origin is o.
@@ -143,7 +132,7 @@ void RoofEdge::CreateRidgeStartEndShingle(Polys& out, int P, int registeredAtP, 
   const double* v = preset.values;
   double c = 0, d = 0, f = 0;
   if (kind == kRidge) {
-    c = v[kOverhangTop], d = v[kOverlayTop], f = v[kOffsetTop];
+    c = v[P::kOverhangTop], d = v[P::kOverlayTop], f = v[P::kOffsetTop];
   } else if (kind == kHip) {
     V3 n;
     const Pol* face = faces.count > 0 ? src->pols.items[faces[0].item] : nullptr;
@@ -152,12 +141,12 @@ void RoofEdge::CreateRidgeStartEndShingle(Polys& out, int P, int registeredAtP, 
       const V3 w = CrossRight(u, n).Unit();
       const double cb = std::cos(dir.Angle(w));
       // A hip along the face's level line would overhang without end.
-      c = cb > 1e-6 ? v[kOverhangY] / cb : v[kOverhangY];
-      d = v[kOverlaySlope];
-      f = v[kOffsetSlope];
+      c = cb > 1e-6 ? v[P::kOverhangY] / cb : v[P::kOverhangY];
+      d = v[P::kOverlaySlope];
+      f = v[P::kOffsetSlope];
     }
   } else {
-    c = v[kOverhangY], d = 0, f = v[kOffsetBarge];
+    c = v[P::kOverhangY], d = 0, f = v[P::kOffsetBarge];
   }
   auto placeEnd = [&](const Shape3D& s, const V3& Q, int part) {
     CSys<double> fr;
@@ -197,10 +186,10 @@ void RoofEdge::CreateRidgeShingle(Polys& out, const ShinglesPreset& preset, Roof
   double d, f;
   const double* v = preset.values;
   switch (kind) {
-    case kRidge: part = ShinglePart_Top, d = v[kOverlayTop], f = v[kOffsetTop]; break;
-    case kHip: part = ShinglePart_Slope, d = v[kOverlaySlope], f = v[kOffsetSlope]; break;
-    case kBargeLeft: part = ShinglePart_BargeLeft, d = v[kOverlayBarge], f = v[kOffsetBarge]; break;
-    case kBargeRight: part = ShinglePart_BargeRight, d = v[kOverlayBarge], f = v[kOffsetBarge]; break;
+    case kRidge: part = ShinglePart_Top, d = v[P::kOverlayTop], f = v[P::kOffsetTop]; break;
+    case kHip: part = ShinglePart_Slope, d = v[P::kOverlaySlope], f = v[P::kOffsetSlope]; break;
+    case kBargeLeft: part = ShinglePart_BargeLeft, d = v[P::kOverlayBarge], f = v[P::kOffsetBarge]; break;
+    case kBargeRight: part = ShinglePart_BargeRight, d = v[P::kOverlayBarge], f = v[P::kOffsetBarge]; break;
     default: return;
   }
   if (!shapes.Has(part)) return;
@@ -217,9 +206,9 @@ void RoofEdge::CreateRidgeShingle(Polys& out, const ShinglesPreset& preset, Roof
     fr.AllocJ(B - dir * q, dir * -1.0, N);
     V3 o = fr.origin;
     if (kind == kBargeLeft)
-      o = o - fr.I * v[kOverhangBarge];
+      o = o - fr.I * v[P::kOverhangBarge];
     else if (kind == kBargeRight)
-      o = o + fr.I * (v[kOverhangBarge] - W);
+      o = o + fr.I * (v[P::kOverhangBarge] - W);
     else
       o = o - fr.I * (W / 2);
     if (f != 0) o = o + fr.K * f;
@@ -290,7 +279,7 @@ int RoofEdge::CreateConnectShingle(Polys& out, int P, const RoofEdge& E, const C
   const Shape3D& c = *shapes.connectors[bestCand];
   const V3 shift(-c.pivots[0].x, -c.pivots[0].y, 0);
   fr.RotateCSys(-bestAng);
-  Place(out, c, Sized(fr, fr.origin + fr.K * preset.values[kOffsetTop], c.size), shapes, ShinglePart_Connect, stat,
+  Place(out, c, Sized(fr, fr.origin + fr.K * preset.values[P::kOffsetTop], c.size), shapes, ShinglePart_Connect, stat,
         &shift);
   return bestCand;
 }

@@ -116,6 +116,23 @@ TEST(ShingleLayout, ShingleNonPositivePitch) {
   ShinglesPreset p;
   SetValues(p, {{kOverlayX, 0.25}, {kOverlayY, 0.25}});
   EXPECT_FALSE(RoofPolygon::Layout(1e6, 1e6, p, 0.75, 0.5, 0, 0, false, false).ok);
+
+  // A whole build with the overlay at the shingle's width ends and places
+  // no shingle.
+  ShapeSet set;
+  RoofShapes shapes;
+  shapes.shapes[ShinglePart_Shingle] = set.shingle;
+  mesh_test::FakeElements el;
+  Polys v(el);
+  Gable(v);
+  ShingleRoof roof(el);
+  roof.volumes.AddObject(v, false, 1, nullptr);
+  SetValues(p, {{kOverlayX, 0.75}});
+  Polys out(el);
+  RoofStatistic stat;
+  roof.BuildShingles(out, CSys<double>(), p, shapes, kTol, &stat);
+  EXPECT_EQ(stat.placed[ShinglePart_Shingle], 0);
+  EXPECT_EQ(out.pols.count, 0);
 }
 
 // ------------------------------------------------------------ faces

@@ -8,6 +8,7 @@
 #include "objects/base/ZarvoObj.h"
 #include "objects/primitives/BoxObj.h"
 #include "objects/primitives/PipeObj.h"
+#include "objects/railings/FenceObj.h"
 #include "objects/railings/RailingObj.h"
 #include "objects/roofs/ShinglesObj.h"
 #include "objects/roofs/ShinglesPreset.h"
@@ -27,6 +28,7 @@ void RegisterCellsOfParamObjects() {
       ZARVO_CELL_DESC(PipeObj_Close),
       ZARVO_CELL_DESC(PipeObj_DeleteLast),
       ZARVO_CELL_DESC(RailingObj),
+      ZARVO_CELL_DESC(FenceObj),
       ZARVO_CELL_DESC(Stair),
       ZARVO_CELL_DESC(StairObj),
       ZARVO_CELL_DESC(LineStairObj),

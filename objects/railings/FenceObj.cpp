@@ -15,6 +15,8 @@
 #include "options/sets/objects/railings/FenceObjOpt.h"
 #include "tools/library/Shape3D.h"
 #include "tools/sketch/NetTool.h"
+#include "tools/snap/Ucs.h"
+#include "options/Opt.h"
 #include "ui/panels/NumPanel.h"
 #include "ui/panels/PanelMarkers.h"
 #include "tools/framework/Wrap.h"
@@ -25,6 +27,7 @@ namespace {
 
 // FenceObjOpt's fields.
 enum : int {
+  kStep = 0,
   kStepDist = 1,
   kStepOffset = 2,
   kEnabledFen = 3,
@@ -116,15 +119,47 @@ void FenceObj::DefaultTags() {
   SetSuggestDefault();
 }
 
+void FenceObj::IniObj() {
+  LwGObj::IniObj();
+  Opt* opt = g_opt.Obj();
+  if (opt) {
+    int serial = 0;
+    if (Tag* mine = TagOf(this, kData), *o = TagOf(opt, Opt::StatTagFind980("Fence", serial)); mine && o)
+      mine->ConnectOptRecur(*o);
+  }
+  NetTool* tool = NetT();
+  FenceObjOpt* data = Data();
+  if (tool) {
+    tool->IniMode(1);
+    Tag* step = TagOf(data, kStep);
+    Tag* dist = TagOf(data, kStepDist);
+    Tag* offset = TagOf(data, kStepOffset);
+    if (step && dist) tool->SetStepSnap(*step, *dist, Vec2<int>(0, 0));
+    if (offset) tool->SetStepOffset(*offset);
+    tool->IniStartEnd();
+    tool->IniTangent();
+  }
+  if (NumPanel* panel = PanelM()) {
+    panel->AddTagsRootPath(*this, e_RootPathMode_Own);
+    if (tool) {
+      panel->AddTagsRootPath(*tool, e_RootPathMode_Own);
+      if (Ucs* ucs = tool->WorkUcs()) panel->AddTagsRootPath(*ucs, e_RootPathMode_Own);
+    }
+    if (opt) panel->AddTagsRootPath(*opt, e_RootPathMode_Shared);
+    panel->Ini_DynNumPan_from_StatNumPan(FenceObj_GetNumPanel());
+  }
+}
+
 void FenceObj::Refresh() {
   if (!IsDirty()) return;
   if (Tag* col = TagOf(Data(), kEnabledCol); col && col->IsDirty()) {
     col->Refresh();
     if (NetTool* tool = NetT()) {
-      const int on = col->Int() != 0;
+      const auto* b = dynamic_cast<const BoolCell*>(col->Get());
+      const int on = b ? b->value : col->Int() != 0;
       for (Cell* c : {tool->StartDirtSynap(), tool->EndDirtSynap()})
-        if (auto* b = dynamic_cast<BoolCell*>(c))
-          b->value = on;
+        if (auto* bc = dynamic_cast<BoolCell*>(c))
+          bc->value = on;
         else if (auto* n = dynamic_cast<IntCell*>(c))
           n->value = on;
     }
@@ -156,7 +191,9 @@ bool FenceObj::AllocFence() {
   }
   auto flag = [&](HCell* c, int i) {
     Tag* t = TagOf(c, i);
-    return t && t->Int() != 0;
+    if (!t) return false;
+    if (const auto* b = dynamic_cast<const BoolCell*>(t->Get())) return b->value;
+    return t->Int() != 0;
   };
   auto shapeOf = [&](int view) -> Shape3D* {
     auto* v = dynamic_cast<LibTypeView*>(SubCellAt(*data, view));

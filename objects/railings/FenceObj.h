@@ -10,6 +10,7 @@
 // Everything is built in the chain tool's frame, U = (0, 0, 1) up.
 
 #include "objects/base/LwGObj.h"
+#include "ui/panels/LwNumPanel.h"
 
 class FenceObjOpt;
 class NetTool;
@@ -43,6 +44,11 @@ class FenceObj : public LwGObj {
   const BTool* Tool() const override;
   BTool* ToolM() override;
   NumPanel* PanelM() override;
+  // The object base's set-up; "Data" linked with the options' "Fence";
+  // the chain in mode 1 with its step snap on the fence's step values and
+  // its start/end and tangent buttons; the panel given its roots and filled
+  // from the static declaration.
+  void IniObj() override;
   bool IsBuild() const override { return true; }
   bool IsModify() const override { return false; }
   bool IsLinkMe() const override { return false; }
@@ -69,3 +75,19 @@ class FenceObj : public LwGObj {
   NetTool* NetT() const;
   FenceObjOpt* Data() const;
 };
+
+// The panel declaration, on a panel layer that binds none on this host.
+class LightWavePanel_FenceObj : public LwNumPanel {
+ public:
+  LightWavePanel_FenceObj();
+  ~LightWavePanel_FenceObj() override;
+};
+
+// Declares the fence object's panel on `panel`: the work plane's snapping,
+// then "Fence" and "Column" (switch, height, thumbnail and library view,
+// the last three only while the part is on) and "Tool" (the chain's
+// controls, the last-segment and terrain switches, the labels).
+void FenceObj_DeclarePanel(NumPanel& panel);
+// The static declaration the objects' panels are offered, built on the
+// first call.
+NumPanel& FenceObj_GetNumPanel();

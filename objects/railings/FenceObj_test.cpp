@@ -14,6 +14,9 @@
 #include "options/DistCell.h"
 #include "tools/library/Shape3D.h"
 #include "tools/library/ShapeBuild_testutil.h"
+#include "tools/sketch/NetTool.h"
+#include "options/sets/objects/railings/FenceObjOpt.h"
+#include "cells/values/ScalarCells.h"
 
 namespace {
 
@@ -248,6 +251,32 @@ TEST(FenceObjFields, NamesAndClass) {
   EXPECT_STREQ(o.StartNote(), "Create Fence");
   EXPECT_TRUE(o.IsTool());
   EXPECT_EQ(o.ToolM(), o.NetT());
+}
+
+}  // namespace
+
+namespace {
+
+// A dirty "EnabledCol" sets the chain's "Start" and "End" to its value.
+TEST(FenceObjRefresh, ColumnSwitchSetsStartAndEnd) {
+  FenceObj o;
+  NetTool* tool = o.NetT();
+  ASSERT_NE(tool, nullptr);
+  HCell& data = *o.Data();
+  Tag* col = static_cast<Tag*>(data.TagAt(data.FindTag("EnabledCol")));
+  auto startEnd = [&]() {
+    const auto* s = static_cast<const Tag*>(tool->TagAt(NetTool::kStart));
+    const auto* e = static_cast<const Tag*>(tool->TagAt(NetTool::kEnd));
+    return std::pair<int, int>(s->Int(), e->Int());
+  };
+  for (bool on : {false, true}) {
+    SCOPED_TRACE(on);
+    static_cast<BoolCell*>(col->GetM())->value = on;
+    col->Dirty();
+    o.Refresh();
+    EXPECT_EQ(startEnd(), std::make_pair(int(on), int(on)));
+    EXPECT_FALSE(col->IsDirty());
+  }
 }
 
 }  // namespace

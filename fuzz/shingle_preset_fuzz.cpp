@@ -107,7 +107,7 @@ double PieceEstimate(const ShinglesPreset& p) {
 }
 
 void BuildGable(ShinglesPreset& preset) {
-  if (!(PieceEstimate(preset) < 4000)) return;
+  if (!(PieceEstimate(preset) < 800)) return;
   LwElements el;
   Container<Shape3D> owned;
   RoofShapes shapes;

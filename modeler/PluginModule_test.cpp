@@ -58,9 +58,10 @@ TEST(PluginModule, TheRealPluginLoadsWithItsTable) {
   // commands, the Valut tool, Drag & Weight, the road, road line and
   // crosswalk tools, the Explode Edge and Join Edge tools, the two refine
   // tools, Round Corner and Round Edge, Reduce and Freeze Nurbs Legacy, the
-  // Floor tool, the Line Stair tool, and Move, Rotate, Scale and Mirror snap.
-  EXPECT_EQ(m.Servers().size(), 48u);
-  EXPECT_NE(ServerTableText(m).find("48 servers"), std::string::npos);
+  // Floor tool, the Line Stair tool, Move, Rotate, Scale and Mirror snap, and
+  // the Fence tool.
+  EXPECT_EQ(m.Servers().size(), 49u);
+  EXPECT_NE(ServerTableText(m).find("49 servers"), std::string::npos);
 }
 
 TEST(PluginModule, RestartStartsTheLoadedFileAgain) {

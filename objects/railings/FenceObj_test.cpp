@@ -17,6 +17,12 @@
 #include "tools/sketch/NetTool.h"
 #include "options/sets/objects/railings/FenceObjOpt.h"
 #include "cells/values/ScalarCells.h"
+#include "options/sets/library/Lib.h"
+#include "options/sets/library/LibFolder_testutil.h"
+#include "options/sets/library/LibTypeView.h"
+#include "options/sets/objects/base/OptFields.h"
+#include "tools/library/LibFileFactory.h"
+#include "tools/snap/Ucs.h"
 
 namespace {
 
@@ -277,6 +283,105 @@ TEST(FenceObjRefresh, ColumnSwitchSetsStartAndEnd) {
     EXPECT_EQ(startEnd(), std::make_pair(int(on), int(on)));
     EXPECT_FALSE(col->IsDirty());
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The stored fence's own build: its chain clicked, its two library views
+// choosing a panel of X 1 and a column of X 0.2 saved by the shape writer.
+class FenceObjBuild : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    maker = OldLibFile::InstalledMaker();
+    elementsMaker = OldLibFile::InstalledElementsMaker();
+    OldLibFile::InstallMaker(&MakeLibFile);
+    OldLibFile::InstallElementsMaker(&kLibElementsMaker);
+    Save(5, "panel.s3d", V3(1, 1, 0.05));
+    Save(6, "post.s3d", V3(0.2, 1, 0.2));
+    g_lib = new Lib(f.PresetTag());
+  }
+  void TearDown() override {
+    g_lib.ResetObj();
+    OldLibFile::InstallMaker(maker);
+    OldLibFile::InstallElementsMaker(elementsMaker);
+  }
+  void Save(int type, const char* file, const V3& size) {
+    mesh_test::FakeElements el;
+    Shape3D s(el, e_LibType(type));
+    shape_test::AddBox(s.polys, V3(0, 0, 0), V3(1, 1, 1));
+    shape_test::Finish(s);
+    s.size = size;
+    f.MakeDir(type, "F");
+    ASSERT_TRUE(s.SaveFile(f.File(type, "F", file).c_str()));
+  }
+  static void Choose(FenceObj& o, int view, const char* file) {
+    auto* v = dynamic_cast<LibTypeView*>(SubCellAt(*o.Data(), view));
+    ASSERT_NE(v, nullptr);
+    v->Choice()->SetDir("F");
+    v->Choice()->SetFile(file);
+  }
+  static void Click(FenceObj& o, std::initializer_list<V3> pts) {
+    NetTool& t = *o.NetT();
+    if (!t.WorkUcs()->valid) t.WorkUcs()->Alloc(CSys<double>());
+    t.Refresh();
+    t.SetTagInt(CsTool::kPhase, 1);
+    for (const V3& p : pts) t.AddPnt(p);
+    t.ChangeIndex(t.PointCount() - 1);
+    t.Refresh();
+  }
+  static double Step(FenceObj& o, const char* name) {
+    HCell& d = *o.Data();
+    const auto* c = dynamic_cast<const DblCell*>(static_cast<Tag*>(d.TagAt(d.FindTag(name)))->Get());
+    return c ? c->value : -1;
+  }
+
+  LibFolder f;
+  OldLibFile::Maker maker = nullptr;
+  const OldLibFile::ElementsMaker* elementsMaker = nullptr;
+};
+
+// Both views chosen: two columns and four panel copies, the step values
+// written into the object's own fence settings; a part switched off is
+// left out and the other still built.
+TEST_F(FenceObjBuild, FromItsChainAndLibraryViews) {
+  struct Case {
+    bool panel, column;
+    int faces;
+    double dist, offset;
+  };
+  const Case cases[] = {
+      {true, true, 6 * (2 + 4), 1.0, 0.2},
+      {false, true, 6 * 2, 0.0, 0.2},
+      {true, false, 6 * 4, 1.0, 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.panel << c.column);
+    FenceObj o;
+    Choose(o, 5, "panel.s3d");
+    Choose(o, 8, "post.s3d");
+    HCell& d = *o.Data();
+    static_cast<BoolCell*>(static_cast<Tag*>(d.TagAt(d.FindTag("EnabledFen")))->GetM())->value = c.panel;
+    static_cast<BoolCell*>(static_cast<Tag*>(d.TagAt(d.FindTag("EnabledCol")))->GetM())->value = c.column;
+    Click(o, {V3(0, 0, 0), V3(4, 0, 0)});
+    o.Dirty();
+    o.Refresh();
+    EXPECT_EQ(o.polys->pols.count, c.faces);
+    EXPECT_DOUBLE_EQ(Step(o, "FenceStepDist"), c.dist);
+    EXPECT_DOUBLE_EQ(Step(o, "FenceStepOffset"), c.offset);
+  }
+}
+
+// Without a chain of two points the object builds nothing.
+TEST_F(FenceObjBuild, OnePointBuildsNothing) {
+  FenceObj o;
+  Choose(o, 5, "panel.s3d");
+  Choose(o, 8, "post.s3d");
+  Click(o, {V3(0, 0, 0)});
+  o.Dirty();
+  o.Refresh();
+  EXPECT_EQ(o.polys->pols.count, 0);
 }
 
 }  // namespace

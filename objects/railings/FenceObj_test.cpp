@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <set>
 #include <string>
 
 #include "cells/Tag.h"
@@ -23,6 +24,9 @@
 #include "options/sets/objects/base/OptFields.h"
 #include "tools/library/LibFileFactory.h"
 #include "tools/snap/Ucs.h"
+#include "tools/framework/UcsBut.h"
+#include "options/Opt.h"
+#include "ui/panels/NumPanel.h"
 
 namespace {
 
@@ -382,6 +386,34 @@ TEST_F(FenceObjBuild, OnePointBuildsNothing) {
   o.Dirty();
   o.Refresh();
   EXPECT_EQ(o.polys->pols.count, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The set-up links "Data" to the options' "Fence" (a value stored there is
+// the object's), puts the chain's lock, step, start, end and tangent
+// buttons up, and gives the panel its four roots.
+TEST(FenceObjIni, LinksOptionsButtonsAndPanelRoots) {
+  g_opt = new Opt;
+  {
+    HCell& fence = *static_cast<HCell*>(static_cast<Tag*>(g_opt->TagAt(g_opt->FindTag("Fence")))->GetM());
+    static_cast<DblCell*>(static_cast<Tag*>(fence.TagAt(fence.FindTag("FenceStepDist")))->GetM())->value = 0.7;
+    FenceObj o;
+    o.IniObj();
+    HCell& d = *o.Data();
+    const auto* dist = dynamic_cast<const DblCell*>(static_cast<Tag*>(d.TagAt(d.FindTag("FenceStepDist")))->Get());
+    ASSERT_NE(dist, nullptr);
+    EXPECT_DOUBLE_EQ(dist->value, 0.7);
+    std::set<std::string> labels;
+    const Container<UcsBut>& buts = o.NetT()->toolButtons.buttons;
+    for (int i = 0; i < buts.count; ++i)
+      if (buts.items[i]) labels.insert(buts.items[i]->label.Text());
+    for (const char* want : {"LCK", "step", "start", "end", "TAN"}) EXPECT_EQ(labels.count(want), 1u) << want;
+    EXPECT_EQ(o.PanelM()->roots.count, 4);
+  }
+  g_opt.ResetObj();
 }
 
 }  // namespace

@@ -23,27 +23,11 @@
 #include "bench/BenchMeshes.h"
 #include "bench/BenchRatio.h"
 #include "bench/VolumeBooleanCgal.h"
+#include "bench/TriMeshPolys.h"
 #include "geometry/cuts/CVolumes.h"
 #include "bridge/LwElements.h"
 
 namespace {
-
-void ToPolys(Polys& s, const TriMesh& m) {
-  for (const auto& p : m.points) s.pnts.AddNewPoint(Vec3<double>(p[0], p[1], p[2]), static_cast<int>(m.points.size()));
-  for (const auto& t : m.tris) s.AddPol(t.data(), 3, static_cast<int>(m.tris.size()));
-}
-
-double Volume(const Polys& s) {
-  double v = 0;
-  for (int i = 0; i < s.pols.count; ++i) {
-    const Pol* p = s.pols.items[i];
-    if (p == nullptr) continue;
-    const Vec3<double>& a = s.pnts.pnt[p->corners[0]].pos;
-    for (int k = 1; k + 1 < p->corners.count; ++k)
-      v += a.Dot(CrossRight(s.pnts.pnt[p->corners[k]].pos, s.pnts.pnt[p->corners[k + 1]].pos)) / 6.0;
-  }
-  return v;
-}
 
 // The host mirror's element model, empty: the polygon sets only name it.
 LwElements& Elems() {

@@ -22,6 +22,7 @@
 #include "objects/primitives/CylObj.h"
 #include "objects/primitives/PipeObj.h"
 #include "objects/primitives/SphObj.h"
+#include "objects/railings/FenceObj.h"
 #include "objects/stairs/LineStairObj.h"
 #include "objects/walls/WallObj.h"
 #include "options/sets/PortAxisOpt.h"
@@ -523,6 +524,15 @@ int main(int argc, char** argv) {
   *static_cast<Tag*>(wall.Data()->TagAt(WallObjOpt::kCustSurf))->IntM() = 1;
   *static_cast<Tag*>(wall.Data()->TagAt(WallObjOpt::kSide))->IntM() = 1;
   writeKeyed("wall_obj_current", WallObj::kCellSKey, wall);
+  // A fence object read by its class key: a chain of three points, the last
+  // segment only.
+  FenceObj fence;
+  fence.NetT()->WorkUcs()->Alloc(CSys<double>());
+  fence.NetT()->SetTagInt(CsTool::kPhase, 1);
+  for (const Vec3<double>& p : {Vec3<double>(0, 0, 0), Vec3<double>(4, 0, 0), Vec3<double>(4, 3, 0)})
+    fence.NetT()->AddPnt(p);
+  static_cast<BoolCell*>(fence.TagAt(FenceObj::kLastSeg)->GetM())->value = true;
+  writeKeyed("fence_obj_current", FenceObj::kCellSKey, fence);
 
   // A shingles object read by its class key: shingles and ridges on, a
   // drift of a third; its parameter cell alone.

@@ -63,10 +63,10 @@ TEST(PluginModule, TheRealPluginLoadsWithItsTable) {
   // Cylinder, Sphere and Arc Section tools, the Distance, Angle, Area and
   // Volume tools, the AreaVolume and Length commands, Analyze and Mesh
   // Info, the Auto Roof and NGon Roof tools, the Knife, Trim, Extend, Bool
-  // and Extrude tools, Offset Legacy, and Uv Random, Material Picker and
-  // Rectangle UV.
-  EXPECT_EQ(m.Servers().size(), 75u);
-  EXPECT_NE(ServerTableText(m).find("75 servers"), std::string::npos);
+  // and Extrude tools, Offset Legacy, Uv Random, Material Picker and
+  // Rectangle UV, and the Fence tool.
+  EXPECT_EQ(m.Servers().size(), 76u);
+  EXPECT_NE(ServerTableText(m).find("76 servers"), std::string::npos);
 }
 
 TEST(PluginModule, RestartStartsTheLoadedFileAgain) {

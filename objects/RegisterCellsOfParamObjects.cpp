@@ -15,6 +15,7 @@
 #include "objects/primitives/CylObj.h"
 #include "objects/primitives/PipeObj.h"
 #include "objects/primitives/SphObj.h"
+#include "objects/railings/FenceObj.h"
 #include "objects/railings/RailingObj.h"
 #include "objects/roofs/AutoRoofObj.h"
 #include "objects/roofs/NGonRoofObj.h"
@@ -40,6 +41,7 @@ void RegisterCellsOfParamObjects() {
       ZARVO_CELL_DESC(PipeObj_DeleteLast),
       ZARVO_CELL_DESC(SphObj),
       ZARVO_CELL_DESC(RailingObj),
+      ZARVO_CELL_DESC(FenceObj),
       ZARVO_CELL_DESC(Stair),
       ZARVO_CELL_DESC(StairObj),
       ZARVO_CELL_DESC(LineStairObj),

@@ -52,6 +52,7 @@
 #include "objects/railings/RoadTool.h"
 #include "objects/railings/RoadLinesTool.h"
 #include "objects/railings/CrossWalkTool.h"
+#include "objects/railings/FenceTool.h"
 #include "objects/walls/FloorTool.h"
 #include "objects/roofs/AutoRoofTool.h"
 #include "objects/roofs/RoofCircleTool.h"
@@ -166,6 +167,8 @@ constexpr std::array<st_ServerTagInfo, 5> Tags(const char* user, const char* gro
     Activate_q_RoadLines)                                                                          \
   X(CrossWalk, SERVER_CLASS_TOOL, "CrossWalk", "CrossWalk", "ZARVO2018_Infrastructure", nullptr,   \
     Activate_q_CrossWalk)                                                                          \
+  X(FenceTool, SERVER_CLASS_TOOL, "FenceTool", "Fence", "ZARVO2018_Railing", nullptr,              \
+    Activate_q_FenceTool)                                                                          \
   X(EdgeExplode, SERVER_CLASS_TOOL, "EdgeExplode", "Explode Edge", "ZARVO2018_Connect", "pol",     \
     EdgeExplodeActivate)                                                                           \
   X(EdgeJoin, SERVER_CLASS_TOOL, "EdgeJoin", "Join Edge", "ZARVO2018_Connect", "pol",              \

@@ -18,6 +18,23 @@ class ShinglesPreset : public ParamPreset {
   static constexpr int kValueCount = 14;
   static constexpr int kScalingBit = 1;
   static constexpr int kOverlayYFixBit = 2;
+  // The indices of values.
+  enum Value : int {
+    kOverlayX = 0,
+    kDriftX,
+    kOverhangX,
+    kOverlayY,
+    kOverhangY,
+    kOverlayTop,
+    kOverhangTop,
+    kOffsetTop,
+    kOverlaySlope,
+    kOffsetSlope,
+    kOverlayBarge,
+    kOverhangBarge,
+    kOffsetBarge,
+    kInnerOffset,
+  };
 
   // Library type 10, no entries, no selection, flags and values 0.
   ShinglesPreset();

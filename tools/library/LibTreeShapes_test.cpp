@@ -74,7 +74,7 @@ TEST_F(LibTreeShapes, LoadedShapesSurviveUnchangedRefreshes) {
   PutShape("Roofs", "a.s3d", 0);
   PutShape("Roofs", "b.s3d", 1);
   Lib lib(f.PresetTag());
-  LibOpt opt = Choice(kShingles, "Roofs", "b.s3d");
+  LibOpt opt = LibChoiceOf(kShingles, "Roofs", "b.s3d");
   ASSERT_TRUE(lib.FindShapeDefer(opt, -1, -1));
   const OldLibFile* b = opt.curFile->ShapeP();
   ASSERT_NE(b, nullptr);
@@ -117,7 +117,7 @@ TEST_F(LibTreeShapes, SubTypeFilterChoosesByTheLoadedShapes) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Lib lib(f.PresetTag());
-    LibOpt opt = Choice(kShingles, "Roofs", c.file);
+    LibOpt opt = LibChoiceOf(kShingles, "Roofs", c.file);
     ASSERT_TRUE(lib.RefreshLibView(opt, c.sub, c.sub2, true, true));
     EXPECT_STREQ(opt.File().Text(), c.chosen);
     EXPECT_EQ(opt.fileI, c.fileI);
@@ -140,7 +140,7 @@ TEST_F(LibTreeShapes, SubTypeFilterChoosesByTheLoadedShapes) {
 TEST_F(LibTreeShapes, FileThatDoesNotLoadIsNotReadAgain) {
   f.Put(kShingles, "Roofs", "bad.s3d", "version 99\n");
   Lib lib(f.PresetTag());
-  LibOpt opt = Choice(kShingles, "Roofs", "bad.s3d");
+  LibOpt opt = LibChoiceOf(kShingles, "Roofs", "bad.s3d");
   ASSERT_TRUE(lib.RefreshLibView(opt, -1, -1, true, true));
   LibFile* file = opt.curFile.Obj();
   ASSERT_NE(file, nullptr);
@@ -159,7 +159,7 @@ TEST_F(LibTreeShapes, FileThatDoesNotLoadIsNotReadAgain) {
 TEST_F(LibTreeShapes, FindShapeDeferRescansOnlyWhenItMust) {
   PutShape("Roofs", "a.s3d", 0);
   Lib lib(f.PresetTag());
-  LibOpt opt = Choice(kShingles, "Roofs", "a.s3d");
+  LibOpt opt = LibChoiceOf(kShingles, "Roofs", "a.s3d");
   // Not in the tree yet: one rescan finds and loads it.
   ASSERT_TRUE(lib.FindShapeDefer(opt, -1, -1));
   const LibFile* node = opt.curFile.Obj();
@@ -169,13 +169,13 @@ TEST_F(LibTreeShapes, FindShapeDeferRescansOnlyWhenItMust) {
   // In the tree and loaded: the disk is not looked at, so a folder gone
   // meanwhile still answers from the tree.
   LibFolder::Remove(f.Dir(kShingles, "Roofs"));
-  LibOpt again = Choice(kShingles, "Roofs", "a.s3d");
+  LibOpt again = LibChoiceOf(kShingles, "Roofs", "a.s3d");
   EXPECT_TRUE(lib.FindShapeDefer(again, -1, -1));
   EXPECT_EQ(again.curFile.Obj(), node);
   EXPECT_EQ(lib.Root(kShingles)->dirs.count, 1);
 
   // Not found in the tree: the rescan sees the folder gone.
-  LibOpt other = Choice(kShingles, "Roofs", "b.s3d");
+  LibOpt other = LibChoiceOf(kShingles, "Roofs", "b.s3d");
   EXPECT_FALSE(lib.FindShapeDefer(other, -1, -1));
   EXPECT_EQ(lib.Root(kShingles)->dirs.count, 0);
   EXPECT_EQ(opt.curFile.Obj(), nullptr);
@@ -223,7 +223,7 @@ TEST_F(LibTreeShapes, ViewsLoadTheChosenFile) {
 TEST_F(LibTreeShapes, ElementModelFromTheInstalledMaker) {
   PutShape("Roofs", "a.s3d", 0);
   auto lib = std::make_unique<Lib>(f.PresetTag());
-  LibOpt opt = Choice(kShingles, "Roofs", "a.s3d");
+  LibOpt opt = LibChoiceOf(kShingles, "Roofs", "a.s3d");
   OldLibFile::InstallElementsMaker(nullptr);
   EXPECT_FALSE(lib->FindShapeDefer(opt, -1, -1));
   EXPECT_EQ(opt.curFile->ShapeP(), nullptr);

@@ -14,6 +14,9 @@ class BShapeLibrary;
 struct st_LibPanelGlobals {
   const st_LWXPanelFuncs* xpanf = nullptr;
   BShapeLibrary* lib = nullptr;
+  // The second library of a panel with two browsers (the fence tool's
+  // columns); not owned, null for none.
+  BShapeLibrary* lib2 = nullptr;
   void* aux[2] = {nullptr, nullptr};
 };
 
@@ -31,3 +34,10 @@ int PopCnt_dir_F(void* data);
 const char* PopFnc_dir_F(void* data, int index);
 int PopCnt_preset_F(void* data);
 const char* PopFnc_preset_F(void* data, int index);
+// The same five for the second library (lib2).
+void DrawFunc_libthumb_F2(st_LWXPanel* panel, unsigned long cid, void* region, int width, int height);
+int ZoomFunc_libthumb_F2(st_LWXPanel* panel, unsigned long cid, int x, int y, void* region, int clicks);
+int PopCnt_dir_F2(void* data);
+const char* PopFnc_dir_F2(void* data, int index);
+int PopCnt_preset_F2(void* data);
+const char* PopFnc_preset_F2(void* data, int index);

@@ -64,4 +64,4 @@ std::vector<std::string> NamesOf(const Container<Item>& items) {
 }
 
 // A choice of library type t naming dir and file.
-inline LibOpt Choice(int t, const char* dir, const char* file) { return LibOpt(t, dir, file); }
+inline LibOpt LibChoiceOf(int t, const char* dir, const char* file) { return LibOpt(t, dir, file); }

@@ -36,7 +36,7 @@ TEST(LibOpt, IsDirAndIsFileTestTheFields) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.type) + " " + c.dir + " " + c.file);
-    LibOpt opt = Choice(c.type, c.dir, c.file);
+    LibOpt opt = LibChoiceOf(c.type, c.dir, c.file);
     EXPECT_EQ(opt.IsDir(), c.isDir);
     EXPECT_EQ(opt.IsFile(), c.isFile);
     // They test the fields, not the cache.
@@ -61,7 +61,7 @@ TEST(LibOpt, CopiesAndTheCachedPosition) {
   LibFolder f;
   for (const char* n : {"a.s3d", "b.s3d"}) f.Put(kDoors, "Arch", n);
   Lib lib(f.PresetTag());
-  LibOpt opt = Choice(kDoors, "Arch", "b.s3d");
+  LibOpt opt = LibChoiceOf(kDoors, "Arch", "b.s3d");
   ASSERT_TRUE(lib.RefreshLibView(opt, -1, -1, true, true));
   ASSERT_NE(opt.curFile.Obj(), nullptr);
 

@@ -93,7 +93,7 @@ TEST(LibTree, RefreshListsFoldersAndFilesInByteOrder) {
   for (const char* n : {"z.s3d", "B.s3d", "a.s3d", "b.s3d", "skip.s2d", "upper.S3D", "noext"}) f.Put(kWindows, "doors", n);
   f.MakeDir(kWindows, "Doors/nested");
   Lib lib(f.PresetTag());
-  LibOpt opt = Choice(kWindows, "doors", "b.s3d");
+  LibOpt opt = LibChoiceOf(kWindows, "doors", "b.s3d");
   ASSERT_TRUE(lib.RefreshLibView(opt, -1, -1, true, true));
   const LibDir* root = lib.Root(kWindows);
   EXPECT_EQ(NamesOf(root->dirs), (Names{"Doors", "a", "b", "doors"}));
@@ -138,7 +138,7 @@ TEST(LibTree, RefreshSelectsAFolderAndAFile) {
   Lib lib(f.PresetTag());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    LibOpt opt = Choice(kWindows, c.dir, c.file);
+    LibOpt opt = LibChoiceOf(kWindows, c.dir, c.file);
     opt.fileI = 7;
     opt.Refresh();
     ASSERT_TRUE(lib.RefreshLibView(opt, -1, -1, c.findDir, c.findFile));
@@ -155,7 +155,7 @@ TEST(LibTree, RefreshSelectsAFolderAndAFile) {
 TEST(LibTree, RootWithoutFoldersSelectsNothing) {
   LibFolder f;
   Lib lib(f.PresetTag());
-  LibOpt opt = Choice(kWindows, "Arch", "a.s3d");
+  LibOpt opt = LibChoiceOf(kWindows, "Arch", "a.s3d");
   opt.Refresh();
   ASSERT_TRUE(lib.RefreshLibView(opt, -1, -1, true, true));
   EXPECT_STREQ(opt.Dir().Text(), "");
@@ -173,7 +173,7 @@ TEST(LibTree, UnchangedScansKeepTheirNodesChangesReplaceThem) {
   for (const char* n : {"a.s3d", "c.s3d", "d.s3d"}) f.Put(kWindows, "Arch", n);
   f.MakeDir(kWindows, "Bays");
   Lib lib(f.PresetTag());
-  LibOpt opt = Choice(kWindows, "Arch", "c.s3d");
+  LibOpt opt = LibChoiceOf(kWindows, "Arch", "c.s3d");
   ASSERT_TRUE(lib.RefreshLibView(opt, -1, -1, true, true));
   LibDir* arch = opt.curDir.Obj();
   const LibDir* bays = lib.Root(kWindows)->dirs.items[1];
@@ -241,12 +241,12 @@ TEST(LibTree, FindFileItemUsesTheTreeOnly) {
   LibFolder f;
   for (const char* n : {"a.s3d", "b.s3d"}) f.Put(kWindows, "Arch", n);
   Lib lib(f.PresetTag());
-  LibOpt listed = Choice(kWindows, "Arch", "a.s3d");
+  LibOpt listed = LibChoiceOf(kWindows, "Arch", "a.s3d");
   ASSERT_TRUE(lib.RefreshLibView(listed, -1, -1, true, true));
 
   // Gone from disk, still in the tree: found.
   LibFolder::Remove(f.Dir(kWindows, "Arch"));
-  LibOpt opt = Choice(kWindows, "Arch", "b.s3d");
+  LibOpt opt = LibChoiceOf(kWindows, "Arch", "b.s3d");
   EXPECT_TRUE(lib.FindFileItem(opt, 0, 0));
   EXPECT_EQ(opt.dirI, 0);
   EXPECT_EQ(opt.fileI, 1);
@@ -259,7 +259,7 @@ TEST(LibTree, FindFileItemUsesTheTreeOnly) {
   } const misses[] = {{"arch", "b.s3d", -1, 5}, {"Arch", "B.s3d", 0, -1}, {"", "", -1, 5}};
   for (const auto& m : misses) {
     SCOPED_TRACE(std::string(m.dir) + "/" + m.file);
-    LibOpt miss = Choice(kWindows, m.dir, m.file);
+    LibOpt miss = LibChoiceOf(kWindows, m.dir, m.file);
     miss.dirI = miss.fileI = 5;
     EXPECT_FALSE(lib.FindFileItem(miss, 0, 0));
     EXPECT_EQ(miss.dirI, m.dirI);
@@ -278,7 +278,7 @@ TEST(LibTree, LibTreeTypeOutOfRange) {
   Lib none;
   for (int t : {-1, 11, -12, 1 << 30}) {
     SCOPED_TRACE(t);
-    LibOpt opt = Choice(t, "Arch", "a.s3d");
+    LibOpt opt = LibChoiceOf(t, "Arch", "a.s3d");
     opt.dirI = 4;
     opt.fileI = 6;
     for (Lib* tree : {&lib, &none}) {
@@ -293,7 +293,7 @@ TEST(LibTree, LibTreeTypeOutOfRange) {
     EXPECT_EQ(opt.rootDir.Obj(), nullptr);
   }
   // A valid type in a tree without roots is not found either.
-  LibOpt opt = Choice(kWindows, "Arch", "a.s3d");
+  LibOpt opt = LibChoiceOf(kWindows, "Arch", "a.s3d");
   EXPECT_FALSE(none.FindFileItem(opt, 0, 0));
   EXPECT_FALSE(none.RefreshLibView(opt, -1, -1, true, true));
   EXPECT_EQ(opt.rootDir.Obj(), nullptr);
@@ -307,7 +307,7 @@ TEST(LibTree, StoredNamesLeavingTheLibraryAreNotFollowed) {
   // A folder beside the type's folder, with a file the choice names.
   f.Put(kWindows + 1, "Arch", "a.s3d");
   Lib lib(f.PresetTag());
-  LibOpt opt = Choice(kWindows, "../ShapeLibDoor/Arch", "a.s3d");
+  LibOpt opt = LibChoiceOf(kWindows, "../ShapeLibDoor/Arch", "a.s3d");
   ASSERT_TRUE(lib.RefreshLibView(opt, -1, -1, true, true));
   EXPECT_STREQ(opt.Dir().Text(), "Arch");
   EXPECT_EQ(opt.curDir.Obj(), lib.Root(kWindows)->dirs.items[0]);
@@ -318,7 +318,7 @@ TEST(LibTree, DeletedTreeLeavesObserversEmpty) {
   LibFolder f;
   f.Put(kWindows, "Arch", "a.s3d");
   auto* lib = new Lib(f.PresetTag());
-  LibOpt opt = Choice(kWindows, "Arch", "a.s3d");
+  LibOpt opt = LibChoiceOf(kWindows, "Arch", "a.s3d");
   ASSERT_TRUE(lib->RefreshLibView(opt, -1, -1, true, true));
   ASSERT_NE(opt.curFile.Obj(), nullptr);
   delete lib;

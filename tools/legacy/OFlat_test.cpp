@@ -15,6 +15,7 @@
 #include "geometry/curves/CGroups.h"
 #include "geometry/curves/LineSegment.h"
 #include "geometry/mesh/Polys.h"
+#include "geometry/surfaces/Remap.h"
 #include "geometry/offsets/OffsetSegLegacy.h"
 #include "tools/legacy/OFlat.h"
 #include "tools/legacy/OPol.h"

@@ -204,6 +204,7 @@ void* GetArcSection(void* instance, unsigned long cid) {
   try {
     ArcTool& tool = r->Tool();
     bool handled = false;
+    if (void* shared = PrimGetShared(*r, cid, handled); handled) return shared;
     const auto intAnswer = [&](int v) -> void* {
       r->getInt = v;
       return &r->getInt;
@@ -213,11 +214,8 @@ void* GetArcSection(void* instance, unsigned long cid) {
       return &r->getDouble;
     };
     switch (cid) {
-      case kSketchCtlColor: return SketchGetShared(*r, cid, handled);
-      case kLegacyCtlSurface: return LegacyGetSurface(*r);
       case kLegacyCtlPolBoolean: return LegacyGetPolBoolean(*r);
       case kLegacyCtlReduce: return LegacyGetReduce(*r);
-      case kLegacyCtlGeomType: return LegacyGetGeomType(*r);
       case kArcSecCtlSides: return LegacyGetSides(*r, ArcsecField("Sides"));
       case kArcSecCtlInvert: return intAnswer(ArcsecInt("Invert"));
       case kArcSecCtlInvRad:
@@ -228,10 +226,6 @@ void* GetArcSection(void* instance, unsigned long cid) {
       case kArcSecCtlAngle: return dblAnswer(tool.Angle());
       case kArcSecCtlDepthType: return intAnswer(tool.TagInt(CsTool::kDepthType));
       case kArcSecCtlDepth: return tool.TagInt(CsTool::kDepthType) == 1 ? dblAnswer(tool.Depth()) : nullptr;
-      case kLegacyCtlUvActive:
-      case kLegacyCtlUvRealWorld:
-      case kLegacyCtlUvSizeU:
-      case kLegacyCtlUvSizeV: return LegacyGetUv(*r, cid);
       case kArcSecCtlShowDim: return intAnswer(ArcsecInt("ShowDim"));
       case kArcSecCtlShowAng: return intAnswer(ArcsecInt("ShowAng"));
       default: return nullptr;
@@ -252,21 +246,14 @@ int SetArcSection(void* instance, unsigned long cid, void* value) {
       out = *static_cast<const double*>(value);
       return std::isfinite(out);
     };
-    bool stored = false;
+    bool handled = false;
+    bool stored = PrimSetShared(*r, cid, value, handled);
     double v = 0;
     switch (cid) {
-      case kSketchCtlColor: {
-        // Stored and saved at once, then saved again by the tail.
-        bool handled = false;
-        stored = SketchSetShared(*r, cid, value, handled) == XPSET_REDRAW;
-        break;
-      }
-      case kLegacyCtlSurface: stored = LegacySetSurface(value); break;
       case kLegacyCtlPolBoolean:
         stored = SketchStoreInt(SketchSetField("BoolOpt", "BoolMode"), LegacyFold(intValue(), 4));
         break;
       case kLegacyCtlReduce: stored = LegacySetReduce(value); break;
-      case kLegacyCtlGeomType: stored = LegacySetGeomType(value); break;
       case kArcSecCtlSides: stored = LegacySetSides(ArcsecField("Sides"), value, 1); break;
       case kArcSecCtlInvert: stored = SketchStoreInt(ArcsecField("Invert"), intValue()); break;
       case kArcSecCtlInvRad: stored = dblValue(v) && SketchStoreDbl(ArcsecField("InvRad"), std::max(v, 0.0)); break;
@@ -283,10 +270,6 @@ int SetArcSection(void* instance, unsigned long cid, void* value) {
         stored = SketchStoreInt(ToolTag(tool, CsTool::kDepthType), LegacyFold(intValue(), 2));
         break;
       case kArcSecCtlDepth: stored = dblValue(v) && SketchStoreDbl(ToolTag(tool, CsTool::kDepth), v); break;
-      case kLegacyCtlUvActive:
-      case kLegacyCtlUvRealWorld:
-      case kLegacyCtlUvSizeU:
-      case kLegacyCtlUvSizeV: stored = LegacySetUv(cid, value); break;
       case kArcSecCtlShowDim: stored = SketchStoreInt(ArcsecField("ShowDim"), intValue()); break;
       case kArcSecCtlShowAng: stored = SketchStoreInt(ArcsecField("ShowAng"), intValue()); break;
       default: break;

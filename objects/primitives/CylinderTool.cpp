@@ -185,13 +185,11 @@ void* GetCylinder(void* instance, unsigned long cid) {
   try {
     CircTool& tool = r->Tool();
     bool handled = false;
+    if (void* shared = PrimGetShared(*r, cid, handled); handled) return shared;
     switch (cid) {
-      case kSketchCtlColor: return SketchGetShared(*r, cid, handled);
-      case kLegacyCtlSurface: return LegacyGetSurface(*r);
       case kLegacyCtlPolBoolean: return LegacyGetPolBoolean(*r);
       case kLegacyCtlReduce: return LegacyGetReduce(*r);
       case kCylCtlPrim: r->getInt = CylInt("Prim", 0); return &r->getInt;
-      case kLegacyCtlGeomType: return LegacyGetGeomType(*r);
       case kCylCtlSides: return LegacyGetSides(*r, CylField("Sides"));
       case kCylCtlOffset:
         if (CylInt("Prim", 0) != 2) return nullptr;
@@ -203,10 +201,6 @@ void* GetCylinder(void* instance, unsigned long cid) {
       case kCylCtlRadiusB: return tool.RadiusB_MP();
       case kCylCtlDepthType: r->getInt = tool.TagInt(CsTool::kDepthType); return &r->getInt;
       case kCylCtlDepth: return tool.TagInt(CsTool::kDepthType) == 1 ? tool.RadiusC_MP() : nullptr;
-      case kLegacyCtlUvActive:
-      case kLegacyCtlUvRealWorld:
-      case kLegacyCtlUvSizeU:
-      case kLegacyCtlUvSizeV: return LegacyGetUv(*r, cid);
       case kCylCtlShowDim: r->getInt = CylInt("ShowDim", 0); return &r->getInt;
       default: return nullptr;
     }
@@ -226,19 +220,13 @@ int SetCylinder(void* instance, unsigned long cid, void* value) {
       out = *static_cast<const double*>(value);
       return std::isfinite(out);
     };
-    bool stored = false;
+    bool handled = false;
+    bool stored = PrimSetShared(*r, cid, value, handled);
     double v = 0;
     switch (cid) {
-      case kSketchCtlColor: {
-        bool handled = false;
-        stored = SketchSetShared(*r, cid, value, handled) == XPSET_REDRAW;
-        break;
-      }
-      case kLegacyCtlSurface: stored = LegacySetSurface(value); break;
       case kLegacyCtlPolBoolean: stored = LegacySetPolBoolean(value); break;
       case kLegacyCtlReduce: stored = LegacySetReduce(value); break;
       case kCylCtlPrim: stored = SketchStoreInt(CylField("Prim"), LegacyFold(intValue(), 3)); break;
-      case kLegacyCtlGeomType: stored = LegacySetGeomType(value); break;
       case kCylCtlSides: stored = LegacySetSides(CylField("Sides"), value, 1); break;
       case kCylCtlOffset: stored = dblValue(v) && SketchStoreDbl(CylField("Offset"), v); break;
       case kCylCtlMode: {
@@ -260,10 +248,6 @@ int SetCylinder(void* instance, unsigned long cid, void* value) {
       case kCylCtlDepth:
         if ((stored = dblValue(v))) tool.ChangeRadiusC(v);
         break;
-      case kLegacyCtlUvActive:
-      case kLegacyCtlUvRealWorld:
-      case kLegacyCtlUvSizeU:
-      case kLegacyCtlUvSizeV: stored = LegacySetUv(cid, value); break;
       case kCylCtlShowDim: stored = SketchStoreInt(CylField("ShowDim"), intValue()); break;
       default: break;
     }

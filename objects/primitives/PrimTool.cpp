@@ -109,6 +109,38 @@ void PrimEndCb(void* instance, int) {
 
 // ------------------------------------------------------------------- panel
 
+void* PrimGetShared(PrimToolData& r, unsigned long cid, bool& handled) {
+  handled = true;
+  switch (cid) {
+    case kSketchCtlColor: return SketchGetShared(r, cid, handled);
+    case kLegacyCtlSurface: return LegacyGetSurface(r);
+    case kLegacyCtlGeomType: return LegacyGetGeomType(r);
+    case kLegacyCtlUvActive:
+    case kLegacyCtlUvRealWorld:
+    case kLegacyCtlUvSizeU:
+    case kLegacyCtlUvSizeV: return LegacyGetUv(r, cid);
+    default: handled = false; return nullptr;
+  }
+}
+
+bool PrimSetShared(PrimToolData& r, unsigned long cid, void* value, bool& handled) {
+  handled = true;
+  switch (cid) {
+    case kSketchCtlColor: {
+      // Stored and saved at once, then saved again by the caller's tail.
+      bool shared = false;
+      return SketchSetShared(r, cid, value, shared) == XPSET_REDRAW;
+    }
+    case kLegacyCtlSurface: return LegacySetSurface(value);
+    case kLegacyCtlGeomType: return LegacySetGeomType(value);
+    case kLegacyCtlUvActive:
+    case kLegacyCtlUvRealWorld:
+    case kLegacyCtlUvSizeU:
+    case kLegacyCtlUvSizeV: return LegacySetUv(cid, value);
+    default: handled = false; return false;
+  }
+}
+
 int PrimSetDone(PrimToolData& r, const st_LWXPanelFuncs* xpanf, st_LWXPanel* panel) {
   return LegacySetDone(r, xpanf, panel);
 }

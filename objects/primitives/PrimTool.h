@@ -83,6 +83,14 @@ void PrimEnd(PrimToolData& r);
 // The end callback over PrimEnd, keeping what it throws from the host.
 void PrimEndCb(void* instance, int keep);
 
+// The panel controls the older primitive tools share: "Sketch Color",
+// "Surface", "Geometry Type" and the four UV controls (LegacyFrame.h).
+// handled says whether cid is one of them. The get answers the value, or
+// null where the control has none now; the set answers whether the value
+// was taken (the tail is the caller's).
+void* PrimGetShared(PrimToolData& r, unsigned long cid, bool& handled);
+bool PrimSetShared(PrimToolData& r, unsigned long cid, void* value, bool& handled);
+
 // The common tail of a handled set: the tool refreshed, the options saved,
 // the panel's view refreshed (when xpanf and panel are given), test 1 and
 // dirty 1; answers 2.

@@ -189,21 +189,15 @@ void* GetSphere(void* instance, unsigned long cid) {
   try {
     CircTool& tool = r->Tool();
     bool handled = false;
+    if (void* shared = PrimGetShared(*r, cid, handled); handled) return shared;
     switch (cid) {
-      case kSketchCtlColor: return SketchGetShared(*r, cid, handled);
-      case kLegacyCtlSurface: return LegacyGetSurface(*r);
       case kLegacyCtlPolBoolean: return LegacyGetPolBoolean(*r);
-      case kLegacyCtlGeomType: return LegacyGetGeomType(*r);
       case kSphCtlSides: return LegacyGetSides(*r, SphField("Sides"));
       case kSphCtlMode: r->getInt = tool.Mode(); return &r->getInt;
       case kSphCtlCenter: return SketchGetCentre(*r, tool.Slot(CircTool::kCentre));
       case kSphCtlRadiusA: return tool.RadiusA_MP();
       case kSphCtlRadiusB: return tool.RadiusB_MP();
       case kSphCtlDepth: return tool.RadiusC_MP();
-      case kLegacyCtlUvActive:
-      case kLegacyCtlUvRealWorld:
-      case kLegacyCtlUvSizeU:
-      case kLegacyCtlUvSizeV: return LegacyGetUv(*r, cid);
       case kSphCtlShowRad: r->getInt = SphInt("ShowRad", 0); return &r->getInt;
       default: return nullptr;
     }
@@ -222,17 +216,11 @@ int SetSphere(void* instance, unsigned long cid, void* value) {
       out = *static_cast<const double*>(value);
       return std::isfinite(out);
     };
-    bool stored = false;
+    bool handled = false;
+    bool stored = PrimSetShared(*r, cid, value, handled);
     double v = 0;
     switch (cid) {
-      case kSketchCtlColor: {
-        bool handled = false;
-        stored = SketchSetShared(*r, cid, value, handled) == XPSET_REDRAW;
-        break;
-      }
-      case kLegacyCtlSurface: stored = LegacySetSurface(value); break;
       case kLegacyCtlPolBoolean: stored = LegacySetPolBoolean(value); break;
-      case kLegacyCtlGeomType: stored = LegacySetGeomType(value); break;
       case kSphCtlSides: stored = LegacySetSides(SphField("Sides"), value, 1); break;
       case kSphCtlMode: {
         const int m = LegacyFold(intValue(), 4);
@@ -250,10 +238,6 @@ int SetSphere(void* instance, unsigned long cid, void* value) {
       case kSphCtlDepth:
         if ((stored = dblValue(v))) tool.ChangeRadiusC(v);
         break;
-      case kLegacyCtlUvActive:
-      case kLegacyCtlUvRealWorld:
-      case kLegacyCtlUvSizeU:
-      case kLegacyCtlUvSizeV: stored = LegacySetUv(cid, value); break;
       case kSphCtlShowRad: stored = SketchStoreInt(SphField("ShowRad"), intValue()); break;
       default: break;
     }

@@ -11,6 +11,7 @@
 #include "tools/measure/Analyze.h"
 #include "tools/measure/CapHoleTool.h"
 #include "tools/measure/Dimension.h"
+#include "tools/measure/MeshCommands.h"
 #include "tools/measure/MeshInfo.h"
 #include "tools/measure/ReadOuts.h"
 #include "tools/modify/DragServer.h"
@@ -190,7 +191,15 @@ constexpr std::array<st_ServerTagInfo, 5> Tags(const char* user, const char* gro
     Activate_q_Length)                                                                             \
   X(AnalyzeTool, SERVER_CLASS_TOOL, "AnalyzeTool", "Analyze", "ZARVO2018_Analyze", nullptr,        \
     Activate_q_AnalyzeTool)                                                                        \
-  X(Info, SERVER_CLASS_TOOL, "Info", "Mesh Info", "ZARVO2018_Analyze", nullptr, Activate_q_Info)
+  X(Info, SERVER_CLASS_TOOL, "Info", "Mesh Info", "ZARVO2018_Analyze", nullptr, Activate_q_Info)   \
+  X(Flip, SERVER_CLASS_COMMAND, "Flip", "Flip", "ZARVO2018_EditCmd", "pol",                        \
+    Activate_q_Flip)                                                                               \
+  X(MakeTriple, SERVER_CLASS_COMMAND, "MakeTriple", "Make Triple", "ZARVO2018_Convert", "pol",     \
+    Activate_q_MakeTriple)                                                                         \
+  X(MakeQuad, SERVER_CLASS_COMMAND, "MakeQuad", "Make Quad", "ZARVO2018_Convert", "pol",           \
+    Activate_q_MakeQuad)                                                                           \
+  X(MakeConvex, SERVER_CLASS_COMMAND, "MakeConvex", "Make Convex", "ZARVO2018_Convert", "pol",     \
+    Activate_q_MakeConvex)
 
 #define ZARVO_TAG_LIST(id, cls, shortName, user, group, enable, activate) \
   constexpr auto id##_tags = Tags(user, group, enable);

@@ -199,7 +199,9 @@ constexpr std::array<st_ServerTagInfo, 5> Tags(const char* user, const char* gro
   X(MakeQuad, SERVER_CLASS_COMMAND, "MakeQuad", "Make Quad", "ZARVO2018_Convert", "pol",           \
     Activate_q_MakeQuad)                                                                           \
   X(MakeConvex, SERVER_CLASS_COMMAND, "MakeConvex", "Make Convex", "ZARVO2018_Convert", "pol",     \
-    Activate_q_MakeConvex)
+    Activate_q_MakeConvex)                                                                         \
+  X(FixPolygons, SERVER_CLASS_COMMAND, "FixPolygons", "Fix Polygons", "ZARVO2018_FixAnalyze",      \
+    "pol", Activate_q_FixPolygons)
 
 #define ZARVO_TAG_LIST(id, cls, shortName, user, group, enable, activate) \
   constexpr auto id##_tags = Tags(user, group, enable);

@@ -1,5 +1,7 @@
 #include "tools/measure/MeshCommands.h"
 
+#include <cstdio>
+
 #include "bridge/LwElements.h"
 #include "foundation/containers/ArrayReorder.h"
 #include "geometry/curves/Cur.h"
@@ -96,6 +98,37 @@ void MakeConvexLayer(LwElements& elems, GObj& obj, ElemCmdReport&) {
   ConvertLayer(elems, obj, 2147483647, true);
 }
 
+void FixPolygonsReport(const st_FIXPOLYS& c, char (&out)[512]) {
+  const int total = c.noPoint + c.onePoint + c.twoPoints + c.merged + c.cracks + c.degenerate + c.beyondRepair;
+  std::snprintf(out, sizeof out,
+                "%s %d %s\n.............................................\n"
+                "%s %d \n%s %d \n%s %d \n%s %d \n%s %d \n%s %d \n"
+                "%s %d \n.............................................",
+                "Total result:", total, "problem(s) fixed", "Remove 0 point polygon:", c.noPoint,
+                "Remove 1 point polygon:", c.onePoint, "Remove 2 point polygon:", c.twoPoints,
+                "Delete redundant points:", c.merged, "Fix scratch polygon:", c.cracks,
+                "Fix degenerate polygon:", c.degenerate, "Delete degenerate polygon:", c.beyondRepair);
+}
+
+void FixPolygonsLayer(LwElements& elems, GObj& obj, ElemCmdReport& report) {
+  st_FIXPOLYS counts;
+  Polys* polys = obj.polys.Obj();
+  if (polys) {
+    DynamicArray<int> bad, fixed;
+    polys->FixPolysUV(bad, fixed, counts, kTol);
+    // Only the repaired polygons are written again; the ones beyond repair
+    // go with the sources, and every other polygon keeps its host identity.
+    DynamicArray<int> gone;
+    for (const DynamicArray<int>* list : {&bad, &fixed})
+      for (int i = 0; i < list->count; ++i)
+        if (const int k = list->items[i]; k >= 0 && k < polys->pols.count && polys->pols.items[k])
+          gone.Add(polys->pols.items[k]->elemI, list->count);
+    elems.WritePolys(polys->pols, polys->uvMaps, &fixed);
+    ElemCmdRemove(elems, gone);
+  }
+  FixPolygonsReport(counts, report.text);
+}
+
 int Activate_q_Flip(int version, GlobalFunc* global, void* local, void*) {
   return RunElemCmd(version, global, local, &FlipLayer);
 }
@@ -107,4 +140,7 @@ int Activate_q_MakeQuad(int version, GlobalFunc* global, void* local, void*) {
 }
 int Activate_q_MakeConvex(int version, GlobalFunc* global, void* local, void*) {
   return RunElemCmd(version, global, local, &MakeConvexLayer);
+}
+int Activate_q_FixPolygons(int version, GlobalFunc* global, void* local, void*) {
+  return RunElemCmd(version, global, local, &FixPolygonsLayer);
 }

@@ -10,6 +10,7 @@ int Activate_q_Flip(int version, GlobalFunc* global, void* local, void* serverDa
 int Activate_q_MakeTriple(int version, GlobalFunc* global, void* local, void* serverData);
 int Activate_q_MakeQuad(int version, GlobalFunc* global, void* local, void* serverData);
 int Activate_q_MakeConvex(int version, GlobalFunc* global, void* local, void* serverData);
+int Activate_q_FixPolygons(int version, GlobalFunc* global, void* local, void* serverData);
 
 class GObj;
 class LwElements;
@@ -21,3 +22,9 @@ void FlipLayer(LwElements& elems, GObj& obj, ElemCmdReport& report);
 void MakeTripleLayer(LwElements& elems, GObj& obj, ElemCmdReport& report);
 void MakeQuadLayer(LwElements& elems, GObj& obj, ElemCmdReport& report);
 void MakeConvexLayer(LwElements& elems, GObj& obj, ElemCmdReport& report);
+void FixPolygonsLayer(LwElements& elems, GObj& obj, ElemCmdReport& report);
+
+struct st_FIXPOLYS;
+// The repair report of Fix Polygons: the total, a rule, one line per count
+// and a closing rule, cut to the room of out.
+void FixPolygonsReport(const st_FIXPOLYS& counts, char (&out)[512]);

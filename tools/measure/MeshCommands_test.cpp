@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <map>
 #include <sstream>
@@ -206,10 +207,79 @@ const SplitCase kSplits[] = {
 INSTANTIATE_TEST_SUITE_P(Commands, MeshSplitTest, ::testing::ValuesIn(kSplits),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// ---------------------------------------------------------------- Fix Polygons
+
+// Two selected unit squares side by side; the second one is given by the
+// case: clean, with a spur out to (3,0.5) and back, with a repeated
+// corner, or as two points only.
+std::string TwoSquares(const char* second) {
+  return std::string(
+             "  points 7\n    p 0 0 0 1\n    p 1 0 0 1\n    p 1 1 0 1\n    p 0 1 0 1\n    p 2 0 0 1\n"
+             "    p 2 1 0 1\n    p 3 0.5 0 1\n"
+             "  polygons 2\n    poly \"FACE\" \"Default\" 1 4 0 1 2 3 0\n    poly \"FACE\" \"Default\" 1 ") +
+         second + " 0\n";
+}
+
+constexpr const char* kCleanReport =
+    "Total result: 0 problem(s) fixed\n.............................................\n"
+    "Remove 0 point polygon: 0 \nRemove 1 point polygon: 0 \nRemove 2 point polygon: 0 \n"
+    "Delete redundant points: 0 \nFix scratch polygon: 0 \nFix degenerate polygon: 0 \n"
+    "Delete degenerate polygon: 0 \n.............................................";
+
+TEST_F(MeshCommandsTest, FixPolygonsOnACleanMeshReportsNothingAndRewritesNothing) {
+  Layer(TwoSquares("4 1 4 5 2"));
+  host.SyncToScene();
+  const modeler::Scene before = host.scene;
+  EXPECT_EQ(Run(&Activate_q_FixPolygons), ACTIVATE_OK);
+  EXPECT_EQ(Messages(), std::vector<std::string>{std::string("info: ") + kCleanReport + " | "});
+  std::string why;
+  EXPECT_TRUE(modeler::SameScene(before, host.scene, &why)) << why;
+}
+
+struct FixCase {
+  const char* name;
+  const char* second;       // the second polygon
+  const char* line;         // the report line that counts its repair
+  std::vector<std::array<double, 3>> repaired;  // what becomes of it; empty: removed
+};
+
+class FixPolygonsTest : public MeshCommandsTest, public ::testing::WithParamInterface<FixCase> {};
+
+// Only the faulty polygon is rewritten (or removed): the clean square keeps
+// its host polygon, and the report counts the one repair.
+TEST_P(FixPolygonsTest, OnlyTheFaultyPolygonIsRewrittenAndCounted) {
+  const FixCase& c = GetParam();
+  Layer(TwoSquares(c.second));
+  host.SyncToScene();
+  const modeler::Layer* l = host.scene.CurrentObject().FindLayer(1);
+  ASSERT_NE(l, nullptr);
+  const modeler::Polygon clean = l->polygons.front();
+  EXPECT_EQ(Run(&Activate_q_FixPolygons), ACTIVATE_OK);
+  std::vector<Corners> want = {{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}};
+  if (!c.repaired.empty()) want.push_back(c.repaired);
+  EXPECT_EQ(Faces(), want);
+  const modeler::Polygon* kept = host.scene.FindPolygon(clean.id);
+  ASSERT_NE(kept, nullptr);
+  EXPECT_FALSE(kept->removed);
+  const std::vector<std::string> shown = Messages();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_NE(shown[0].find("Total result: 1 problem(s) fixed"), std::string::npos) << shown[0];
+  EXPECT_NE(shown[0].find(std::string(c.line) + " 1 \n"), std::string::npos) << shown[0];
+}
+
+const FixCase kFixes[] = {
+    {"Spur", "6 1 4 6 4 5 2", "Fix scratch polygon:", {{1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}}},
+    {"RepeatedCorner", "5 1 4 4 5 2", "Delete redundant points:", {{1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}}},
+    {"TwoPoints", "2 1 4", "Remove 2 point polygon:", {}},
+};
+INSTANTIATE_TEST_SUITE_P(Repairs, FixPolygonsTest, ::testing::ValuesIn(kFixes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // ---------------------------------------------------------------- refusals
 
 TEST_F(MeshCommandsTest, WithTwoForegroundLayersEveryCommandRefusesAndChangesNothing) {
-  for (ActivateFunc* fn : {&Activate_q_Flip, &Activate_q_MakeTriple, &Activate_q_MakeQuad, &Activate_q_MakeConvex}) {
+  for (ActivateFunc* fn : {&Activate_q_Flip, &Activate_q_MakeTriple, &Activate_q_MakeQuad, &Activate_q_MakeConvex,
+                           &Activate_q_FixPolygons}) {
     LayerWithMaps(kQuadUvAndCurves);
     host.scene.CurrentObject().foreground = {1, 2};
     host.SyncToScene();

@@ -16,6 +16,9 @@ class LwElements;
 struct ElemCmdReport {
   char line1[64] = {};
   char line2[64] = {};
+  // A report of several lines, shown alone in place of the two lines when
+  // it is not empty.
+  char text[512] = {};
 };
 
 // Changes the mesh through elems (read, its build begun) from obj (its

@@ -129,6 +129,20 @@ void FixPolygonsLayer(LwElements& elems, GObj& obj, ElemCmdReport& report) {
   FixPolygonsReport(counts, report.text);
 }
 
+void SurfaceToEdgesLayer(LwElements& elems, GObj& obj, ElemCmdReport&) {
+  Polys* polys = obj.polys.Obj();
+  if (!polys) return;
+  DynamicArray<int> curves, polygons, surfaces;
+  ElemCmdSources(obj, curves, polygons, surfaces);
+  // Each face exports its own edges: an edge two selected faces share gives
+  // one curve per face.
+  Curs edges;
+  GObj::CONVERT_Polys_Curs(edges, *polys, false);
+  if (edges.pnts) elems.WriteCurs(edges.curs, *edges.pnts, nullptr);
+  ElemCmdRemove(elems, polygons);
+  ElemCmdRemove(elems, surfaces);
+}
+
 int Activate_q_Flip(int version, GlobalFunc* global, void* local, void*) {
   return RunElemCmd(version, global, local, &FlipLayer);
 }
@@ -143,4 +157,7 @@ int Activate_q_MakeConvex(int version, GlobalFunc* global, void* local, void*) {
 }
 int Activate_q_FixPolygons(int version, GlobalFunc* global, void* local, void*) {
   return RunElemCmd(version, global, local, &FixPolygonsLayer);
+}
+int Activate_q_SurfaceToEdges(int version, GlobalFunc* global, void* local, void*) {
+  return RunElemCmd(version, global, local, &SurfaceToEdgesLayer);
 }

@@ -275,11 +275,35 @@ const FixCase kFixes[] = {
 INSTANTIATE_TEST_SUITE_P(Repairs, FixPolygonsTest, ::testing::ValuesIn(kFixes),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// ---------------------------------------------------------------- Surf To Curvs
+
+TEST_F(MeshCommandsTest, SurfToCurvsGivesOneStraightCurvePerEdgeOfEachFaceAndKeepsNoFace) {
+  Layer(kQuad);
+  EXPECT_EQ(Run(&Activate_q_SurfaceToEdges), ACTIVATE_OK);
+  EXPECT_TRUE(Faces().empty());
+  const std::vector<Corners> quad = {
+      {{0, 0, 0}, {2, 0, 0}}, {{2, 0, 0}, {2, 1, 0}}, {{2, 1, 0}, {0, 1, 0}}, {{0, 1, 0}, {0, 0, 0}}};
+  EXPECT_EQ(CurvePoints(), quad);
+
+  // The edge x = 1 of two squares side by side comes once from each.
+  Layer(TwoSquares("4 1 4 5 2"));
+  EXPECT_EQ(Run(&Activate_q_SurfaceToEdges), ACTIVATE_OK);
+  EXPECT_TRUE(Faces().empty());
+  const std::vector<Corners> curves = CurvePoints();
+  EXPECT_EQ(curves.size(), 8u);
+  int shared = 0;
+  for (const Corners& c : curves) {
+    EXPECT_EQ(c.size(), 2u);
+    if (c.size() == 2 && c[0][0] == 1 && c[1][0] == 1) ++shared;
+  }
+  EXPECT_EQ(shared, 2);
+}
+
 // ---------------------------------------------------------------- refusals
 
 TEST_F(MeshCommandsTest, WithTwoForegroundLayersEveryCommandRefusesAndChangesNothing) {
   for (ActivateFunc* fn : {&Activate_q_Flip, &Activate_q_MakeTriple, &Activate_q_MakeQuad, &Activate_q_MakeConvex,
-                           &Activate_q_FixPolygons}) {
+                           &Activate_q_FixPolygons, &Activate_q_SurfaceToEdges}) {
     LayerWithMaps(kQuadUvAndCurves);
     host.scene.CurrentObject().foreground = {1, 2};
     host.SyncToScene();

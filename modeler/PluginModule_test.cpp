@@ -62,8 +62,8 @@ TEST(PluginModule, TheRealPluginLoadsWithItsTable) {
   // the Jitter Tool and Line Magnet, Vector, Radial and Array Clone, the
   // Cylinder and Arc Section tools, the Distance, Angle, Area and Volume tools, and the
   // AreaVolume and Length commands, Analyze and Mesh Info.
-  EXPECT_EQ(m.Servers().size(), 69u);
-  EXPECT_NE(ServerTableText(m).find("69 servers"), std::string::npos);
+  EXPECT_EQ(m.Servers().size(), 70u);
+  EXPECT_NE(ServerTableText(m).find("70 servers"), std::string::npos);
 }
 
 TEST(PluginModule, RestartStartsTheLoadedFileAgain) {

@@ -203,7 +203,9 @@ constexpr std::array<st_ServerTagInfo, 5> Tags(const char* user, const char* gro
   X(FixPolygons, SERVER_CLASS_COMMAND, "FixPolygons", "Fix Polygons", "ZARVO2018_FixAnalyze",      \
     "pol", Activate_q_FixPolygons)                                                                 \
   X(SurfaceToEdges, SERVER_CLASS_COMMAND, "SurfaceToEdges", "Surf To Curvs", "ZARVO2018_Convert",  \
-    "pol", Activate_q_SurfaceToEdges)
+    "pol", Activate_q_SurfaceToEdges)                                                              \
+  X(ConectCurve, SERVER_CLASS_COMMAND, "ConectCurve", "Connect Curves", "ZARVO2018_EditCmd", "pol",\
+    Activate_q_ConectCurve)
 
 #define ZARVO_TAG_LIST(id, cls, shortName, user, group, enable, activate) \
   constexpr auto id##_tags = Tags(user, group, enable);

@@ -10,6 +10,7 @@
 #include "geometry/mesh/Surf.h"
 #include "tools/framework/GObj.h"
 #include "tools/nurbs/ElemCmd.h"
+#include "tools/sketch/SketchServer.h"
 
 namespace {
 
@@ -143,6 +144,17 @@ void SurfaceToEdgesLayer(LwElements& elems, GObj& obj, ElemCmdReport&) {
   ElemCmdRemove(elems, surfaces);
 }
 
+void ConnectCurvesLayer(LwElements& elems, GObj& obj, ElemCmdReport& report) {
+  DynamicArray<int> curves, polygons, surfaces;
+  ElemCmdSources(obj, curves, polygons, surfaces);
+  Curs& curs = obj.curs;
+  DynamicArray<int> lines;
+  curs.ConnectCurs(lines, SketchColorOpt(), kTol);
+  if (curs.pnts) elems.WriteCurs(curs.curs, *curs.pnts, nullptr);
+  ElemCmdRemove(elems, curves);
+  std::snprintf(report.line1, sizeof report.line1, "%d %s", lines.count, "connection(s)");
+}
+
 int Activate_q_Flip(int version, GlobalFunc* global, void* local, void*) {
   return RunElemCmd(version, global, local, &FlipLayer);
 }
@@ -160,4 +172,7 @@ int Activate_q_FixPolygons(int version, GlobalFunc* global, void* local, void*) 
 }
 int Activate_q_SurfaceToEdges(int version, GlobalFunc* global, void* local, void*) {
   return RunElemCmd(version, global, local, &SurfaceToEdgesLayer);
+}
+int Activate_q_ConectCurve(int version, GlobalFunc* global, void* local, void*) {
+  return RunElemCmd(version, global, local, &ConnectCurvesLayer);
 }

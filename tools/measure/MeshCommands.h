@@ -12,6 +12,7 @@ int Activate_q_MakeQuad(int version, GlobalFunc* global, void* local, void* serv
 int Activate_q_MakeConvex(int version, GlobalFunc* global, void* local, void* serverData);
 int Activate_q_FixPolygons(int version, GlobalFunc* global, void* local, void* serverData);
 int Activate_q_SurfaceToEdges(int version, GlobalFunc* global, void* local, void* serverData);
+int Activate_q_ConectCurve(int version, GlobalFunc* global, void* local, void* serverData);
 
 class GObj;
 class LwElements;
@@ -25,6 +26,7 @@ void MakeQuadLayer(LwElements& elems, GObj& obj, ElemCmdReport& report);
 void MakeConvexLayer(LwElements& elems, GObj& obj, ElemCmdReport& report);
 void FixPolygonsLayer(LwElements& elems, GObj& obj, ElemCmdReport& report);
 void SurfaceToEdgesLayer(LwElements& elems, GObj& obj, ElemCmdReport& report);
+void ConnectCurvesLayer(LwElements& elems, GObj& obj, ElemCmdReport& report);
 
 struct st_FIXPOLYS;
 // The repair report of Fix Polygons: the total, a rule, one line per count

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
@@ -299,11 +300,33 @@ TEST_F(MeshCommandsTest, SurfToCurvsGivesOneStraightCurvePerEdgeOfEachFaceAndKee
   EXPECT_EQ(shared, 2);
 }
 
+// ---------------------------------------------------------------- Connect Curves
+
+// The two free ends of a chain of two curves are joined by one new line;
+// a layer with no curve gets none and keeps its face.
+TEST_F(MeshCommandsTest, ConnectCurvesJoinsFreeEndsAndReportsTheNewLines) {
+  Layer(kTwoTouchingCurves);
+  EXPECT_EQ(Run(&Activate_q_ConectCurve), ACTIVATE_OK);
+  EXPECT_EQ(Messages(), std::vector<std::string>{"info: 1 connection(s) | "});
+  const std::vector<Corners> curves = CurvePoints();
+  ASSERT_EQ(curves.size(), 3u);
+  Corners added = curves.back();
+  std::sort(added.begin(), added.end());
+  EXPECT_EQ(added, (Corners{{0, 0, 0}, {1, 1, 0}}));
+
+  host.journal.messages.clear();
+  Layer(kQuad);
+  EXPECT_EQ(Run(&Activate_q_ConectCurve), ACTIVATE_OK);
+  EXPECT_EQ(Messages(), std::vector<std::string>{"info: 0 connection(s) | "});
+  EXPECT_EQ(Faces().size(), 1u);
+  EXPECT_TRUE(CurvePoints().empty());
+}
+
 // ---------------------------------------------------------------- refusals
 
 TEST_F(MeshCommandsTest, WithTwoForegroundLayersEveryCommandRefusesAndChangesNothing) {
   for (ActivateFunc* fn : {&Activate_q_Flip, &Activate_q_MakeTriple, &Activate_q_MakeQuad, &Activate_q_MakeConvex,
-                           &Activate_q_FixPolygons, &Activate_q_SurfaceToEdges}) {
+                           &Activate_q_FixPolygons, &Activate_q_SurfaceToEdges, &Activate_q_ConectCurve}) {
     LayerWithMaps(kQuadUvAndCurves);
     host.scene.CurrentObject().foreground = {1, 2};
     host.SyncToScene();

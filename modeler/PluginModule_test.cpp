@@ -64,9 +64,11 @@ TEST(PluginModule, TheRealPluginLoadsWithItsTable) {
   // Volume tools, the AreaVolume and Length commands, Analyze and Mesh
   // Info, the Auto Roof and NGon Roof tools, the Knife, Trim, Extend, Bool
   // and Extrude tools, Offset Legacy, Uv Random, Material Picker and
-  // Rectangle UV, and the Fence tool.
-  EXPECT_EQ(m.Servers().size(), 76u);
-  EXPECT_NE(ServerTableText(m).find("76 servers"), std::string::npos);
+  // Rectangle UV, the Fence tool, and the one-shot commands Flip, Make
+  // Triple, Make Quad, Make Convex, Fix Polygons, Surf To Curvs and Connect
+  // Curves.
+  EXPECT_EQ(m.Servers().size(), 83u);
+  EXPECT_NE(ServerTableText(m).find("83 servers"), std::string::npos);
 }
 
 TEST(PluginModule, RestartStartsTheLoadedFileAgain) {

@@ -11,6 +11,7 @@
 #include "tools/measure/Analyze.h"
 #include "tools/measure/CapHoleTool.h"
 #include "tools/measure/Dimension.h"
+#include "tools/measure/MeshCommands.h"
 #include "tools/measure/MeshInfo.h"
 #include "tools/measure/ReadOuts.h"
 #include "tools/uv/MaterialPicker.h"
@@ -226,7 +227,21 @@ constexpr std::array<st_ServerTagInfo, 5> Tags(const char* user, const char* gro
     Activate_q_ExtendTool)                                                                         \
   X(BoolTool, SERVER_CLASS_TOOL, "BoolTool", "Bool", "ZARVO2018_Edit", "pol", Activate_q_BoolTool) \
   X(ExtrudeTool, SERVER_CLASS_TOOL, "ExtrudeTool", "Extrude Tool", "ZARVO2018_Edit", "pol",         \
-    Activate_q_ExtrudeTool)
+    Activate_q_ExtrudeTool)                                                                        \
+  X(Flip, SERVER_CLASS_COMMAND, "Flip", "Flip", "ZARVO2018_EditCmd", "pol",                        \
+    Activate_q_Flip)                                                                               \
+  X(MakeTriple, SERVER_CLASS_COMMAND, "MakeTriple", "Make Triple", "ZARVO2018_Convert", "pol",     \
+    Activate_q_MakeTriple)                                                                         \
+  X(MakeQuad, SERVER_CLASS_COMMAND, "MakeQuad", "Make Quad", "ZARVO2018_Convert", "pol",           \
+    Activate_q_MakeQuad)                                                                           \
+  X(MakeConvex, SERVER_CLASS_COMMAND, "MakeConvex", "Make Convex", "ZARVO2018_Convert", "pol",     \
+    Activate_q_MakeConvex)                                                                         \
+  X(FixPolygons, SERVER_CLASS_COMMAND, "FixPolygons", "Fix Polygons", "ZARVO2018_FixAnalyze",      \
+    "pol", Activate_q_FixPolygons)                                                                 \
+  X(SurfaceToEdges, SERVER_CLASS_COMMAND, "SurfaceToEdges", "Surf To Curvs", "ZARVO2018_Convert",  \
+    "pol", Activate_q_SurfaceToEdges)                                                              \
+  X(ConectCurve, SERVER_CLASS_COMMAND, "ConectCurve", "Connect Curves", "ZARVO2018_EditCmd", "pol",\
+    Activate_q_ConectCurve)
 
 #define ZARVO_TAG_LIST(id, cls, shortName, user, group, enable, activate) \
   constexpr auto id##_tags = Tags(user, group, enable);

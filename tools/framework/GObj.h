@@ -249,9 +249,10 @@ class GObj : public Choice {
 
   // Every surface edge and every polygon edge (hole edges included) becomes
   // a straight one-segment curve on a copy of polys' points, then the
-  // curves are joined within 1e-10. The surfaces' edge segments are
-  // re-allocated and the polygons get their planar forms.
-  static void CONVERT_Polys_Curs(Curs& out, Polys& polys);
+  // curves are joined within 1e-10 (with join false every edge stays a
+  // curve of its own). The surfaces' edge segments are re-allocated and
+  // the polygons get their planar forms.
+  static void CONVERT_Polys_Curs(Curs& out, Polys& polys, bool join = true);
   // One polygon per poly-line of curs with segments (its vertices: the
   // segments' first points, and the last point of an open one), with the
   // curve's sketch colour, merged within tol and repaired. masks, when

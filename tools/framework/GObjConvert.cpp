@@ -32,7 +32,7 @@ void PresentFrom(DynamicArray<int>& out, const Polys& set, int from) {
 
 }  // namespace
 
-void GObj::CONVERT_Polys_Curs(Curs& out, Polys& polys) {
+void GObj::CONVERT_Polys_Curs(Curs& out, Polys& polys, bool join) {
   Points<double>& pts = *out.pnts;
   const int base = AppendPnts(pts, polys.pnts);
   for (int i = 0; i < polys.surfs.count; ++i)
@@ -66,7 +66,7 @@ void GObj::CONVERT_Polys_Curs(Curs& out, Polys& polys) {
     Append(out.curs, c, edges.count);
   }
   out.RefreshP();
-  out.Join(1e-10);
+  if (join) out.Join(1e-10);
 }
 
 void GObj::CONVERT_PolyLines_Polys(Polys& out, Curs& curs, double tol, DynamicArray<int>* masks) {

@@ -57,7 +57,10 @@ int RunElemCmd(int version, GlobalFunc* global, void* local, ElemCmdBody body) {
     // A body cut short (out of memory) has written only part of the layer:
     // the host drops the whole edit rather than keep half of it.
     if (op->done) op->done(op->state, whole ? EDERR_NONE : EDERR_NOMEMORY, 0);
-    if (whole) sys.ObjDefer()->MessageInfo(report.line1, report.line2);
+    if (whole && report.text[0])
+      sys.ObjDefer()->MessageInfo(report.text, nullptr);
+    else if (whole && report.line1[0])
+      sys.ObjDefer()->MessageInfo(report.line1, report.line2);
   } catch (...) {
   }
   return ACTIVATE_OK;

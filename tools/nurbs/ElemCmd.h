@@ -3,7 +3,8 @@
 // layer through the element model (Explode Cmd, Join Cmd): the version
 // check, the options, the one-layer check, the mesh edit of the user's
 // selection, the layer mirrored into an object with its topology, the
-// body, the edit closed and the body's two-line report shown.
+// body, the edit closed and the body's two-line report shown (none when
+// the first line is empty).
 
 #include "foundation/containers/DynamicArray.h"
 #include "sdk/Module.h"
@@ -15,6 +16,9 @@ class LwElements;
 struct ElemCmdReport {
   char line1[64] = {};
   char line2[64] = {};
+  // A report of several lines, shown alone in place of the two lines when
+  // it is not empty.
+  char text[512] = {};
 };
 
 // Changes the mesh through elems (read, its build begun) from obj (its

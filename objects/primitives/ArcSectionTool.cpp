@@ -74,17 +74,10 @@ int Activate_q_ArcSectionTool(int version, GlobalFunc* global, void* local, void
 }
 
 void DrawArcSection(void* instance, st_LWWireDrawAccess* access) {
-  st_ArcSectionData* r = Rec(instance);
-  if (!r || !r->tool) return;
-  try {
-    LwViewport vp;
-    SketchDrawBegin(*r, vp, access);
-    ArcTool& tool = r->Tool();
-    tool.Draw(vp, true, false);
+  SketchDrawTool(instance, access, [](SketchData& r, Viewport& vp) {
+    ArcTool& tool = static_cast<ArcTool&>(*r.tool);
     tool.DrawHelpers(vp, false, ArcsecInt("ShowDim") != 0, ArcsecInt("ShowAng") != 0);
-  } catch (...) {
-  }
-  SketchDrawEnd(*r);
+  });
 }
 
 const char* BuildArcSection(void* instance, st_MeshEditOp* op) {

@@ -67,17 +67,10 @@ int Activate_q_CylinderTool(int version, GlobalFunc* global, void* local, void*)
 }
 
 void DrawCylinder(void* instance, st_LWWireDrawAccess* access) {
-  st_CylinderData* r = Rec(instance);
-  if (!r || !r->tool) return;
-  try {
-    LwViewport vp;
-    SketchDrawBegin(*r, vp, access);
-    CircTool& tool = r->Tool();
-    tool.Draw(vp, true, false);
+  SketchDrawTool(instance, access, [](SketchData& r, Viewport& vp) {
+    CircTool& tool = static_cast<CircTool&>(*r.tool);
     tool.DrawHelpers(vp, false, CylInt("ShowDim", 0) != 0);
-  } catch (...) {
-  }
-  SketchDrawEnd(*r);
+  });
 }
 
 const char* BuildCylinder(void* instance, st_MeshEditOp* op) {

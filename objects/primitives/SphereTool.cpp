@@ -91,17 +91,10 @@ int Activate_q_SphereTool(int version, GlobalFunc* global, void* local, void*) {
 }
 
 void DrawSphere(void* instance, st_LWWireDrawAccess* access) {
-  st_SphereData* r = Rec(instance);
-  if (!r || !r->tool) return;
-  try {
-    LwViewport vp;
-    SketchDrawBegin(*r, vp, access);
-    CircTool& tool = r->Tool();
-    tool.Draw(vp, true, false);
+  SketchDrawTool(instance, access, [](SketchData& r, Viewport& vp) {
+    CircTool& tool = static_cast<CircTool&>(*r.tool);
     tool.DrawHelpers(vp, false, SphInt("ShowRad", 0) != 0);
-  } catch (...) {
-  }
-  SketchDrawEnd(*r);
+  });
 }
 
 const char* BuildSphere(void* instance, st_MeshEditOp* op) {

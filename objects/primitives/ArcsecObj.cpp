@@ -1,9 +1,11 @@
 #include "objects/primitives/ArcsecObj.h"
 
+#include <utility>
+
 #include "cells/FieldTable.h"
 #include "cells/Tag.h"
 #include "cells/values/EnumCells.h"
-#include "objects/base/FieldLinks.h"
+#include "objects/primitives/PrimObjFields.h"
 #include "options/DistCell.h"
 #include "options/Opt.h"
 #include "options/OptLeg.h"
@@ -52,30 +54,8 @@ constexpr LegacyDesc kArcsecObjLegacy[] = {
     {DblField<DistCell>("InvRad", 0.0), 5.5103, 2018.1, &ToData<kInvRad>},
 };
 
-template <class V>
-V* ValueOf(const HCell* cell, int index) {
-  BTag* t = cell ? cell->TagAt(index) : nullptr;
-  return t ? dynamic_cast<V*>(t->GetM()) : nullptr;
-}
-
-Tag* TagOf(HCell* cell, int index) {
-  BTag* t = cell ? cell->TagAt(index) : nullptr;
-  return t && t->IsTag() ? static_cast<Tag*>(t) : nullptr;
-}
-
-Tag* OptionTag(HCell* root, const char* name) {
-  if (!root) return nullptr;
-  int serial = 0;
-  return TagOf(root, Opt::StatTagFind980(name, serial));
-}
-
-Tag* FieldNamed(Tag* set, const char* name) {
-  auto* cell = set ? dynamic_cast<HCell*>(set->GetM()) : nullptr;
-  return cell ? TagOf(cell, cell->FindTag(name)) : nullptr;
-}
-
 int IntOf(HCell* cell, int index) {
-  const Tag* t = TagOf(cell, index);
+  const Tag* t = PrimFieldTag(cell, index);
   return t ? t->Int() : 0;
 }
 
@@ -87,9 +67,9 @@ ArcsecObj::ArcsecObj() { AllocTagsOf(kFields); }
 
 ArcsecObj::~ArcsecObj() = default;
 
-ArcTool* ArcsecObj::ArcT() const { return ValueOf<ArcTool>(this, kArcT); }
-ArcsecObjOpt* ArcsecObj::Data() const { return ValueOf<ArcsecObjOpt>(this, kData); }
-NumPanel* ArcsecObj::PanelM() { return ValueOf<NumPanel>(this, kPan); }
+ArcTool* ArcsecObj::ArcT() const { return PrimFieldValue<ArcTool>(this, kArcT); }
+ArcsecObjOpt* ArcsecObj::Data() const { return PrimFieldValue<ArcsecObjOpt>(this, kData); }
+NumPanel* ArcsecObj::PanelM() { return PrimFieldValue<NumPanel>(this, kPan); }
 const BTool* ArcsecObj::Tool() const { return ArcT(); }
 BTool* ArcsecObj::ToolM() { return ArcT(); }
 
@@ -116,29 +96,22 @@ void ArcsecObj::Draw(Viewport& vp, Scene& scene) {
 void ArcsecObj::IniObj() {
   BoolObj::IniObj();
   Opt* opt = g_opt.Obj();
-  Tag* data = TagOf(this, kData);
-  Tag* arcsec = OptionTag(opt, "Arcsec");
+  Tag* data = PrimFieldTag(this, kData);
+  Tag* arcsec = PrimOptionTag(opt, "Arcsec");
   if (data && arcsec) data->ConnectOptRecur(*arcsec);
-  UVOpt* uv = UV();
-  Tag* primUv = OptionTag(opt, "PrimUV");
-  auto* primUvCell = primUv ? dynamic_cast<HCell*>(primUv->GetM()) : nullptr;
-  if (uv && primUvCell) ConnectFieldsByName(*uv, *primUvCell);
+  PrimConnectUv(UV(), opt);
 
   if (ArcTool* arc = ArcT()) {
-    if (Tag* mode = FieldNamed(arcsec, "Mode")) arc->IniMode(*mode, true);
-    Tag* prim = OptionTag(opt, "Prim");
-    if (Tag* t = TagOf(arc, CsTool::kDepthType), *o = FieldNamed(prim, "DepthType"); t && o) t->ConnectOptRecur(*o);
-    if (Tag* t = TagOf(arc, CsTool::kDepth), *o = FieldNamed(prim, "Depth"); t && o) t->ConnectOptRecur(*o);
-    if (Tag* fix = OptionTag(opt, "Fix")) arc->IniFix(*fix);
+    if (Tag* mode = PrimSetField(arcsec, "Mode")) arc->IniMode(*mode, true);
+    Tag* prim = PrimOptionTag(opt, "Prim");
+    const std::pair<int, const char*> links[] = {{CsTool::kDepthType, "DepthType"}, {CsTool::kDepth, "Depth"}};
+    for (const auto& [field, name] : links)
+      if (Tag* t = PrimFieldTag(arc, field), *o = PrimSetField(prim, name); t && o) t->ConnectOptRecur(*o);
+    if (Tag* fix = PrimOptionTag(opt, "Fix")) arc->IniFix(*fix);
   }
 
   if (NumPanel* panel = PanelM()) {
-    panel->AddTagsRootPath(*this, e_RootPathMode_Own);
-    if (ArcTool* arc = ArcT()) {
-      panel->AddTagsRootPath(*arc, e_RootPathMode_Own);
-      if (arc->WorkUcs()) panel->AddTagsRootPath(*arc->WorkUcs(), e_RootPathMode_Own);
-    }
-    if (opt) panel->AddTagsRootPath(*opt, e_RootPathMode_Shared);
+    PrimAddToolRoots(*panel, *this, ArcT(), opt);
     panel->Ini_DynNumPan_from_StatNumPan(ArcsecObj_GetNumPanel());
   }
 }
@@ -149,7 +122,7 @@ bool ArcsecObj::AllocArcsec() {
   if (!arc || !data || !arc->IsValidArc()) return false;
   st_UV_OPTIONS uv;
   FillUvOptions(uv);
-  const auto* invRad = ValueOf<DblCell>(data, kInvRad);
+  const auto* invRad = PrimFieldValue<DblCell>(data, kInvRad);
   const double width = IntOf(data, kInvert) != 0 && invRad ? invRad->value : 0.0;
   AllocArcSectionGeom(*this, nullptr, 0, arc->Radius(), arc->Angle(), width, ToolDepth(), IntOf(data, kSides), -1,
                       nullptr, uv);

@@ -87,7 +87,7 @@ void CylObj::IniObj() {
   }
 
   if (NumPanel* panel = PanelM()) {
-    PrimAddCircRoots(*panel, *this, CirT(), opt);
+    PrimAddToolRoots(*panel, *this, CirT(), opt);
     panel->Ini_DynNumPan_from_StatNumPan(CylObj_GetNumPanel());
   }
 }

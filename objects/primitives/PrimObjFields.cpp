@@ -3,7 +3,7 @@
 #include "objects/base/FieldLinks.h"
 #include "options/Opt.h"
 #include "options/sets/objects/base/UVOpt.h"
-#include "tools/sketch/CircTool.h"
+#include "tools/framework/CsTool.h"
 #include "tools/snap/Ucs.h"
 #include "ui/panels/NumPanel.h"
 
@@ -29,11 +29,11 @@ void PrimConnectUv(UVOpt* uv, HCell* optionsRoot) {
   if (uv && primUvCell) ConnectFieldsByName(*uv, *primUvCell);
 }
 
-void PrimAddCircRoots(NumPanel& panel, HCell& object, CircTool* circ, HCell* optionsRoot) {
+void PrimAddToolRoots(NumPanel& panel, HCell& object, CsTool* tool, HCell* optionsRoot) {
   panel.AddTagsRootPath(object, e_RootPathMode_Own);
-  if (circ) {
-    panel.AddTagsRootPath(*circ, e_RootPathMode_Own);
-    if (circ->WorkUcs()) panel.AddTagsRootPath(*circ->WorkUcs(), e_RootPathMode_Own);
+  if (tool) {
+    panel.AddTagsRootPath(*tool, e_RootPathMode_Own);
+    if (tool->WorkUcs()) panel.AddTagsRootPath(*tool->WorkUcs(), e_RootPathMode_Own);
   }
   if (optionsRoot) panel.AddTagsRootPath(*optionsRoot, e_RootPathMode_Shared);
 }

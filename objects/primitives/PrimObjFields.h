@@ -1,12 +1,12 @@
 #pragma once
 // Field look-ups and set-up steps the parametric primitives share: their
 // fields by position, option sets by name, the UV fields' links with the
-// options' "PrimUV" and the panel roots of an object over a circle input.
+// options' "PrimUV" and the panel roots of an object over its input tool.
 
 #include "cells/HCell.h"
 #include "cells/Tag.h"
 
-class CircTool;
+class CsTool;
 class NumPanel;
 class UVOpt;
 
@@ -27,6 +27,6 @@ Tag* PrimSetField(Tag* set, const char* name);
 
 // Each UV field linked by name with the same field of the options' "PrimUV".
 void PrimConnectUv(UVOpt* uv, HCell* optionsRoot);
-// The panel's roots: the object, its circle tool and that tool's work plane
-// (own), the options root (shared).
-void PrimAddCircRoots(NumPanel& panel, HCell& object, CircTool* circ, HCell* optionsRoot);
+// The panel's roots: the object, its input tool (a circle or an arc) and
+// that tool's work plane (own), the options root (shared).
+void PrimAddToolRoots(NumPanel& panel, HCell& object, CsTool* tool, HCell* optionsRoot);

@@ -78,7 +78,7 @@ void SphObj::IniObj() {
     if (Tag* fix = PrimOptionTag(opt, "Fix")) circ->IniFix(*fix);
   }
   if (NumPanel* panel = PanelM()) {
-    PrimAddCircRoots(*panel, *this, CirT(), opt);
+    PrimAddToolRoots(*panel, *this, CirT(), opt);
     panel->Ini_DynNumPan_from_StatNumPan(SphObj_GetNumPanel());
   }
 }

@@ -152,9 +152,11 @@ double CgalRectSet::JoinTouched(const std::array<double, 4>& r, bool measure, in
   pols.push_back(Rect(r));
   PolygonSet s;
   s.join(pols.begin(), pols.end());
-  if (!measure) return 0;
+  // The outlines are taken out either way, as ours builds its result curves;
+  // only their lengths are left out of a timed call.
   std::vector<CGAL::Polygon_with_holes_2<EK>> out;
   s.polygons_with_holes(std::back_inserter(out));
+  if (!measure) return static_cast<double>(out.size());
   double l = untouched;
   for (const auto& p : out) {
     l += Perimeter(p.outer_boundary());

@@ -34,9 +34,10 @@ class CgalRectSet {
   // outer and hole boundaries (computed only when asked).
   double JoinCopy(const std::array<double, 4>& r, bool measure) const;
   // The edit as it costs what it touches: a set of only the rectangles
-  // whose boxes meet r's (found by a plain scan), joined with r; the
-  // result's boundary length plus the perimeters of the others (computed
-  // only when asked), and in touched the number joined.
+  // whose boxes meet r's (found by a plain scan), joined with r and its
+  // outlines taken out; with measure the result's boundary length plus the
+  // perimeters of the others, else the number of outlines; in touched the
+  // number joined.
   double JoinTouched(const std::array<double, 4>& r, bool measure, int* touched) const;
 
  private:

@@ -43,13 +43,18 @@ double CgalBooleanVolume(const TriMesh& a, const TriMesh& b, int mode) {
   }
 }
 
-double CgalClipArea(const TriMesh& mesh, const TriMesh& clipper) {
+double CgalClipEach(const std::vector<TriMesh>& meshes, const TriMesh& clipper, bool measure) {
   try {
-    Mesh m, c;
-    Build(m, mesh);
+    Mesh c;
     Build(c, clipper);
-    if (!PMP::clip(m, c, CGAL::parameters::clip_volume(false))) return -1;
-    return m.number_of_faces() == 0 ? 0.0 : CGAL::to_double(PMP::area(m));
+    double area = 0;
+    for (const TriMesh& mesh : meshes) {
+      Mesh m;
+      Build(m, mesh);
+      if (!PMP::clip(m, c, CGAL::parameters::clip_volume(false), CGAL::parameters::do_not_modify(true))) return -1;
+      if (measure && m.number_of_faces() > 0) area += CGAL::to_double(PMP::area(m));
+    }
+    return area;
   } catch (...) {
     return -1;
   }

@@ -17,10 +17,12 @@ struct TriMesh {
 // value when CGAL reports a failure (or throws).
 double CgalBooleanVolume(const TriMesh& a, const TriMesh& b, int mode);
 
-// The area of the part of mesh inside the closed clipper
-// (Polygon_mesh_processing::clip with clip_volume off), or a negative value
-// when CGAL reports a failure (or throws).
-double CgalClipArea(const TriMesh& mesh, const TriMesh& clipper);
+// Every mesh clipped by the closed clipper (Polygon_mesh_processing::clip
+// with clip_volume off), the clipper built once and left as it is, as a
+// clone builds its slab once for all its copies; with measure, the sum of
+// the kept areas (0 without). A negative value when CGAL reports a failure
+// (or throws).
+double CgalClipEach(const std::vector<TriMesh>& meshes, const TriMesh& clipper, bool measure);
 // The mesh with every cutter subtracted in turn, each result into a fresh
 // mesh that then stands for the mesh; the last one's volume, or a negative
 // value when CGAL fails.

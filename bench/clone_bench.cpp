@@ -178,18 +178,16 @@ double CopyArea(const Polys& s, double depth) {
 }
 
 #ifdef ZARVO_HAVE_CGAL
-double PeerArea(const TriMesh& sphere, const TriMesh& slab, int copies) {
-  double a = 0;
-  for (int i = 0; i < copies; ++i) {
-    TriMesh m = sphere;
-    // Half a turn about z, as our copy comes out.
-    for (auto& p : m.points) {
+// The copies as the peer takes them: half a turn about z each, as ours
+// come out, a pitch apart.
+std::vector<TriMesh> PeerCopies(const TriMesh& sphere, int copies) {
+  std::vector<TriMesh> out(copies, sphere);
+  for (int i = 0; i < copies; ++i)
+    for (auto& p : out[i].points) {
       p[0] = -p[0] + kPitch * i;
       p[1] = -p[1];
     }
-    a += CgalClipArea(m, slab);
-  }
-  return a;
+  return out;
 }
 #endif
 
@@ -200,7 +198,8 @@ void BM_CloneArea(benchmark::State& state) {
   const auto t0 = std::chrono::steady_clock::now();
   std::unique_ptr<BenchClone> check = run.Start();
   state.counters["slab_ms"] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-  run.Place(*check, 1);
+  // Checked at the size that is timed: every copy's kept area.
+  run.Place(*check, copies);
   const double ours = CopyArea(*check->polys, run.depth);
   // The share of one copy's time before its boolean: the selection read
   // into a polygon set and placed.
@@ -219,7 +218,8 @@ void BM_CloneArea(benchmark::State& state) {
   }
 #ifdef ZARVO_HAVE_CGAL
   const TriMesh slab = run.Slab();
-  const double peer = PeerArea(run.sphere, slab, 1);
+  const std::vector<TriMesh> peerCopies = PeerCopies(run.sphere, copies);
+  const double peer = CgalClipEach(peerCopies, slab, true);
   if (peer < 0) {
     FailCheck(state, "CGAL's clip failed");
     return;
@@ -234,7 +234,7 @@ void BM_CloneArea(benchmark::State& state) {
              run.Place(*c, copies);
              benchmark::DoNotOptimize(c->polys->pols.count);
            },
-           [&] { benchmark::DoNotOptimize(PeerArea(run.sphere, slab, copies)); });
+           [&] { benchmark::DoNotOptimize(CgalClipEach(PeerCopies(run.sphere, copies), slab, false)); });
 #else
   (void)ours;
   RunOurs(state, "CGAL (libcgal-dev)", [&] {

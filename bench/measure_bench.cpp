@@ -446,11 +446,13 @@ void BM_AreaVolume(benchmark::State& state) {
   using K = CGAL::Exact_predicates_inexact_constructions_kernel;
   using Mesh = CGAL::Surface_mesh<K::Point_3>;
   namespace PMP = CGAL::Polygon_mesh_processing;
-  std::vector<K::Point_3> points;
-  for (const auto& p : soup.points) points.emplace_back(p[0], p[1], p[2]);
   double peerArea = 0, peerVolume = 0;
   bool peerClosed = false;
+  // The points read from the soup inside, as ours reads its element model.
   auto peer = [&]() {
+    std::vector<K::Point_3> points;
+    points.reserve(soup.points.size());
+    for (const auto& p : soup.points) points.emplace_back(p[0], p[1], p[2]);
     Mesh mesh;
     PMP::polygon_soup_to_polygon_mesh(points, soup.quads, mesh);
     PMP::triangulate_faces(mesh);
